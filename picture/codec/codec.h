@@ -6,6 +6,7 @@
 // also needs the decoder's coefficient buffer).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,11 +23,43 @@ inline constexpr int kBackgroundHeight = 296;
 // The background bitmap: 380 by 296 at the display's depth. Pixels are
 // 0x00RRGGBB, top row first, already reduced to what the depth can show.
 struct Raster {
+  // Depths other than 8, 16, 24 and 32 are taken as the nearest of those
+  // that can show them: up to 8 as 8, 15 as 16, 25 and more as 32.
   explicit Raster(int bitsPerPixel = 24);
   int width = kBackgroundWidth;
   int height = kBackgroundHeight;
   int bitsPerPixel = 24;  // 8, 16, 24 or 32
   std::vector<std::uint32_t> pixels;  // every pixel white at creation
+};
+
+// The fixed palette of an 8-bit background: a 6x7x6 colour cube (red, green,
+// blue levels) followed by four extra grays. Index 0 is black, 251 white.
+const std::array<std::uint32_t, 256>& Palette8();
+// The palette entry nearest to rgb (squared distance in RGB).
+std::uint8_t NearestPaletteIndex(std::uint32_t rgb);
+// rgb as a background of that depth shows it: 5 bits a channel at 16 (each
+// scaled back to 0..255), the nearest palette colour at 8, unchanged above.
+std::uint32_t ReduceToDepth(std::uint32_t rgb, int bitsPerPixel);
+
+// The stretched draw's nearest sampling of a srcW x srcH picture onto a
+// dstW x dstH target: destination column x shows source column
+// floor(x * srcW / dstW), row y source row floor(y * srcH / dstH). Shrinking
+// drops rows and columns, enlarging repeats them, equal sizes copy.
+class StretchMap {
+ public:
+  StretchMap(std::int64_t srcW, std::int64_t srcH, int dstW = kBackgroundWidth,
+             int dstH = kBackgroundHeight);
+  std::int64_t SourceColumn(int x) const { return x * srcW_ / dstW_; }
+  std::int64_t SourceRow(int y) const { return y * srcH_ / dstH_; }
+  // The destination columns [first, second) that show source columns
+  // [sx0, sx1); empty when none of those columns is sampled.
+  std::pair<int, int> DestColumns(std::int64_t sx0, std::int64_t sx1) const;
+  // The destination rows [first, second) that show source row sy.
+  std::pair<int, int> DestRows(std::int64_t sy) const;
+
+ private:
+  std::int64_t srcW_, srcH_;
+  int dstW_, dstH_;
 };
 
 // Sequential input with skipping; Read returns fewer bytes only at the end.
@@ -48,8 +81,31 @@ class SpanSource final : public ByteSource {
   std::size_t pos_ = 0;
 };
 
+// Reads an open POSIX file descriptor in chunks from its current position;
+// the descriptor stays the caller's to close. A failing read throws
+// EReadError. Skips seek when the descriptor is a regular file.
+class FileSource final : public ByteSource {
+ public:
+  explicit FileSource(int fd);
+  std::size_t Read(void* dst, std::size_t n) override;
+  std::uint64_t Skip(std::uint64_t n) override;
+
+ private:
+  bool Fill();
+  int fd_;
+  bool seekable_ = false;
+  std::uint64_t remaining_ = 0;  // bytes left in the file when seekable_
+  std::vector<std::uint8_t> buffer_;
+  std::size_t begin_ = 0, end_ = 0;
+};
+
+// Reads the rest of an open file into memory. Throws EReadError when reading
+// fails and EOutOfMemory when the file is longer than limit bytes.
+inline constexpr std::uint64_t kMaxWholeFile = 256u << 20;
+std::vector<std::uint8_t> ReadWholeFile(int fd, std::uint64_t limit = kMaxWholeFile);
+
 // Draws a BMP stretched over the whole of dst. Throws EInvalidGraphic,
-// EReadError or EOSError; dst is unchanged on failure. Zero bytes are an
+// EReadError or EOutOfMemory; dst is unchanged on failure. Zero bytes are an
 // empty picture that draws nothing.
 void DrawBmp(ByteSource& src, Raster& dst);
 
@@ -61,8 +117,9 @@ class JpegPicture {
   static JpegPicture Load(std::vector<std::uint8_t> bytes);
   int Width() const { return width_; }
   int Height() const { return height_; }
-  // Decodes in full and draws stretched over dst; throws EJPEG, and leaves
-  // dst unchanged on failure. Decoder warnings are ignored.
+  // Decodes in full and draws stretched over dst; throws EJPEG (or
+  // EOutOfMemory), and leaves dst unchanged on failure. Decoder warnings are
+  // ignored.
   void Draw(Raster& dst) const;
 
  private:
@@ -71,7 +128,13 @@ class JpegPicture {
   int height_ = 0;
 };
 
-// The saved-background file: an uncompressed bottom-up BMP at dst's depth.
+// Pictures larger than this many pixels are refused by the JPEG decoder
+// (EJPEG with the decoder's too-big error number), so that a tiny file that
+// claims a huge size cannot keep the program busy for minutes.
+inline constexpr std::uint64_t kMaxJpegPixels = std::uint64_t{1} << 28;
+
+// The saved-background file: an uncompressed bottom-up BMP at the raster's
+// depth (a 256-entry table of Palette8 at 8 bits per pixel).
 std::vector<std::uint8_t> EncodeBmp(const Raster& raster);
 
 enum class PictureKind { None, Bitmap, Jpeg };

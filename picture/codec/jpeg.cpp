@@ -1,0 +1,210 @@
+// JPEG decoding through libjpeg's C interface. The library reports errors by
+// calling error_exit, which must not return: ours longjmps back to the one
+// function that called setjmp, and that function turns the error into EJPEG.
+// Whatever the longjmp passes over holds nothing with a destructor; the
+// decompressor itself is released by an RAII holder further out.
+#include <csetjmp>
+#include <cstdio>
+#include <new>
+#include <optional>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "picture/codec/codec.h"
+#include "picture/codec/stretch_canvas.h"
+
+namespace {
+
+using codec_detail::StretchCanvas;
+
+// Upper bound of the decoder's large buffers (a progressive picture's
+// coefficients, the two-pass palette's whole-image buffer): beyond it the
+// decoder fails instead of taking the machine's memory.
+constexpr long kJpegMemoryLimit = 200L << 20;
+
+struct ErrorManager {
+  jpeg_error_mgr pub;  // first, so the library's pointer is also ours
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void ErrorExit(j_common_ptr cinfo) {
+  std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+// Warnings (damaged data the decoder works around) are ignored, never printed.
+void EmitMessage(j_common_ptr cinfo, int level) {
+  if (level < 0) ++cinfo->err->num_warnings;
+}
+void OutputMessage(j_common_ptr) {}
+
+struct Decompressor {
+  jpeg_decompress_struct cinfo{};
+  ErrorManager err{};
+
+  Decompressor() {
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = ErrorExit;
+    err.pub.emit_message = EmitMessage;
+    err.pub.output_message = OutputMessage;
+  }
+  // Safe also when creation failed halfway: the library checks its pool.
+  ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
+  Decompressor(const Decompressor&) = delete;
+  Decompressor& operator=(const Decompressor&) = delete;
+};
+
+[[noreturn]] void ThrowJpeg(int code) {
+  throw EJPEG(msg::Format(msg::kJpegError, std::to_string(code)));
+}
+
+// Runs body(d, context) with d's error manager armed. Returns -1 when the
+// body completes, the library's message number when it fails. C++
+// exceptions from the body pass through unchanged.
+using Body = void (*)(Decompressor&, void*);
+int RunGuarded(Decompressor& d, Body body, void* context) {
+  if (setjmp(d.err.jump)) return d.err.pub.msg_code;
+  body(d, context);
+  return -1;
+}
+
+// A JPEG's bytes, with a null pointer for none (the library then reports
+// its empty-input error).
+void OpenMemory(Decompressor& d, const std::vector<std::uint8_t>& bytes) {
+  jpeg_create_decompress(&d.cinfo);
+  d.cinfo.mem->max_memory_to_use = kJpegMemoryLimit;
+  jpeg_mem_src(&d.cinfo, bytes.empty() ? nullptr : bytes.data(), static_cast<unsigned long>(bytes.size()));
+}
+
+struct LoadContext {
+  const std::vector<std::uint8_t>* bytes;
+  int width = 0, height = 0;
+};
+
+void LoadBody(Decompressor& d, void* context) {
+  auto* ctx = static_cast<LoadContext*>(context);
+  OpenMemory(d, *ctx->bytes);
+  jpeg_read_header(&d.cinfo, TRUE);
+  ctx->width = int(d.cinfo.image_width);
+  ctx->height = int(d.cinfo.image_height);
+}
+
+struct DrawContext {
+  const std::vector<std::uint8_t>* bytes;
+  int depth;
+  std::optional<StretchCanvas> canvas;
+  std::uint32_t colormap[256];  // the library's palette, as 0x00RRGGBB
+  std::uint32_t samples[kBackgroundWidth];
+
+  // Colours of the destination columns from one decoded scanline.
+  void Sample(const jpeg_decompress_struct& cinfo, const JSAMPLE* line) {
+    const StretchMap& map = canvas->Map();
+    const int n = cinfo.output_components;
+    const bool cmyk = cinfo.out_color_space == JCS_CMYK;
+    // Adobe's CMYK files store the components inverted.
+    const bool inverted = cinfo.saw_Adobe_marker;
+    for (int x = 0; x < kBackgroundWidth; ++x) {
+      const JSAMPLE* p = line + map.SourceColumn(x) * n;
+      std::uint32_t r, g, b;
+      if (cinfo.quantize_colors) {
+        samples[x] = colormap[p[0]];
+        continue;
+      }
+      if (cmyk) {
+        std::uint32_t c = p[0], m = p[1], y = p[2], k = p[3];
+        if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+        r = c * k / 255, g = m * k / 255, b = y * k / 255;
+      } else if (n >= 3) {
+        r = p[0], g = p[1], b = p[2];
+      } else {
+        r = g = b = p[0];
+      }
+      samples[x] = r << 16 | g << 8 | b;
+    }
+  }
+};
+
+void DrawBody(Decompressor& d, void* context) {
+  auto* ctx = static_cast<DrawContext*>(context);
+  jpeg_decompress_struct& cinfo = d.cinfo;
+  OpenMemory(d, *ctx->bytes);
+  jpeg_read_header(&cinfo, TRUE);
+  if (cinfo.image_width == 0 || cinfo.image_height == 0) ERREXIT(&cinfo, JERR_EMPTY_IMAGE);
+  if (cinfo.image_width > JPEG_MAX_DIMENSION || cinfo.image_height > JPEG_MAX_DIMENSION ||
+      std::uint64_t(cinfo.image_width) * cinfo.image_height > kMaxJpegPixels)
+    ERREXIT1(&cinfo, JERR_IMAGE_TOO_BIG, JPEG_MAX_DIMENSION);
+
+  // Full size, accurate integer IDCT, block smoothing, one final pass.
+  cinfo.scale_num = cinfo.scale_denom = 1;
+  cinfo.dct_method = JDCT_ISLOW;
+  cinfo.do_block_smoothing = TRUE;
+  cinfo.buffered_image = FALSE;
+  switch (cinfo.jpeg_color_space) {
+    case JCS_GRAYSCALE: cinfo.out_color_space = JCS_GRAYSCALE; break;
+    case JCS_YCbCr: case JCS_RGB: cinfo.out_color_space = JCS_RGB; break;
+    case JCS_CMYK: case JCS_YCCK: cinfo.out_color_space = JCS_CMYK; break;
+    default: cinfo.out_color_space = JCS_UNKNOWN; break;
+  }
+  // A palette display gets the library's 236-colour palette, dithered.
+  if (ctx->depth <= 8 && (cinfo.out_color_space == JCS_GRAYSCALE || cinfo.out_color_space == JCS_RGB)) {
+    cinfo.quantize_colors = TRUE;
+    cinfo.desired_number_of_colors = 236;
+    cinfo.dither_mode = JDITHER_FS;
+    cinfo.two_pass_quantize = TRUE;
+  }
+
+  jpeg_start_decompress(&cinfo);
+  ctx->canvas.emplace(cinfo.output_width, cinfo.output_height, ctx->depth);
+  if (cinfo.quantize_colors) {
+    for (int i = 0; i < cinfo.actual_number_of_colors && i < 256; ++i) {
+      const std::uint32_t r = cinfo.colormap[0][i];
+      const std::uint32_t g = cinfo.out_color_components >= 3 ? cinfo.colormap[1][i] : r;
+      const std::uint32_t b = cinfo.out_color_components >= 3 ? cinfo.colormap[2][i] : r;
+      ctx->colormap[i] = r << 16 | g << 8 | b;
+    }
+  }
+  // One scanline at a time; only the sampled ones are kept.
+  JSAMPARRAY line = (*cinfo.mem->alloc_sarray)(
+      reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+      cinfo.output_width * JDIMENSION(cinfo.output_components), 1);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    const JDIMENSION y = cinfo.output_scanline;
+    if (jpeg_read_scanlines(&cinfo, line, 1) != 1) break;
+    if (ctx->canvas->Wants(y)) {
+      ctx->Sample(cinfo, line[0]);
+      ctx->canvas->PutRow(y, ctx->samples);
+    }
+  }
+  jpeg_finish_decompress(&cinfo);
+}
+
+}  // namespace
+
+JpegPicture JpegPicture::Load(std::vector<std::uint8_t> bytes) {
+  JpegPicture picture;
+  if (!bytes.empty()) {
+    LoadContext ctx{&bytes};
+    try {
+      Decompressor d;
+      if (int code = RunGuarded(d, LoadBody, &ctx); code >= 0) ThrowJpeg(code);
+    } catch (const std::bad_alloc&) {
+      throw EOutOfMemory(std::string(msg::kOutOfMemory));
+    }
+    picture.width_ = ctx.width;
+    picture.height_ = ctx.height;
+  }
+  picture.bytes_ = std::move(bytes);
+  return picture;
+}
+
+void JpegPicture::Draw(Raster& dst) const {
+  try {
+    DrawContext ctx{&bytes_, dst.bitsPerPixel, std::nullopt, {}, {}};
+    {
+      Decompressor d;
+      if (int code = RunGuarded(d, DrawBody, &ctx); code >= 0) ThrowJpeg(code);
+    }
+    ctx.canvas->MoveInto(dst);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory(std::string(msg::kOutOfMemory));
+  }
+}

@@ -1,0 +1,46 @@
+// The scratch target that both decoders draw into, one source row at a time.
+// A decoder asks which source rows are sampled, hands over a sampled row as
+// the colours of the 380 destination columns, and on success the canvas
+// replaces the background's pixels in one go, so a failing decode never
+// leaves a partly drawn picture.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "picture/codec/codec.h"
+
+namespace codec_detail {
+
+class StretchCanvas {
+ public:
+  // Pixels the picture never supplies stay black.
+  StretchCanvas(std::int64_t srcW, std::int64_t srcH, int bitsPerPixel)
+      : map_(srcW, srcH),
+        bitsPerPixel_(bitsPerPixel),
+        pixels_(std::size_t{kBackgroundWidth} * kBackgroundHeight, 0) {}
+
+  const StretchMap& Map() const { return map_; }
+  bool Wants(std::int64_t sy) const {
+    auto [first, last] = map_.DestRows(sy);
+    return first < last;
+  }
+  // samples: one colour per destination column, kBackgroundWidth of them.
+  void PutRow(std::int64_t sy, const std::uint32_t* samples) {
+    auto [first, last] = map_.DestRows(sy);
+    if (first >= last) return;
+    std::uint32_t* row = &pixels_[std::size_t(first) * kBackgroundWidth];
+    for (int x = 0; x < kBackgroundWidth; ++x) row[x] = ReduceToDepth(samples[x], bitsPerPixel_);
+    for (int y = first + 1; y < last; ++y)
+      std::copy(row, row + kBackgroundWidth, &pixels_[std::size_t(y) * kBackgroundWidth]);
+  }
+  void MoveInto(Raster& dst) { dst.pixels.swap(pixels_); }
+
+ private:
+  StretchMap map_;
+  int bitsPerPixel_;
+  std::vector<std::uint32_t> pixels_;
+};
+
+}  // namespace codec_detail
