@@ -1,9 +1,13 @@
 #pragma once
-// Translation of Qt key events into Windows virtual-key codes: the code names
-// the physical key that went down, never the character it types, so the
-// shift state plays no part in it.
+// Translation of Qt key events into Windows virtual-key codes, the command
+// codes of the calculator. A code names the physical key that went down,
+// never the character it types, so the shift state plays no part in it:
+// fixed keys (digit row, numeric pad, navigation, function keys) go by their
+// keycode, letter and punctuation keys by the active layout's unshifted
+// symbol, the way Windows' US and Japanese keyboard drivers assign them.
 
 #include <cstdint>
+#include <utility>
 
 #include <xkbcommon/xkbcommon.h>
 
@@ -16,21 +20,33 @@ namespace keymap {
 
 // Everything the translation looks at, gathered from one event.
 struct TKeyFacts {
-  uint32_t Keycode = 0;       // xkb keycode (evdev code + 8); 0 when the event has no native data
-  xkb_keysym_t Level0 = 0;    // the key's unshifted symbol in the active layout
-  xkb_keysym_t Level1 = 0;    // the key's shifted symbol in the active layout
-  bool NumLock = false;
-  int QtKey = 0;              // Qt::Key of the event
-  bool Keypad = false;        // Qt::KeypadModifier of the event
+  uint32_t Keycode = 0;     // xkb keycode (evdev code + 8); 0 when the event has no native data
+  xkb_keysym_t Level0 = 0;  // the key's unshifted symbol in the active layout, 0 if unknown
+  xkb_keysym_t Level1 = 0;  // the key's shifted symbol in the active layout, 0 if unknown
+  bool NumLock = false;     // the numeric pad sends digits
+  int QtKey = 0;            // Qt::Key of the event
+  bool Keypad = false;      // Qt::KeypadModifier of the event
 };
 
-// The pure translation: native data first, Qt's key code when there is none.
+// The pure translation: the keycode and symbols when there is a keycode,
+// Qt's key code when there is none.
 int32_t VirtualKeyFromFacts(const TKeyFacts& facts);
 
-// The layout-dependent part: the code of a key by its level-0/level-1 symbols.
+// The code of a letter or punctuation key from its unshifted and shifted
+// symbols (either may be 0 when unknown); 0 when they name no key we know.
 int32_t VirtualKeyFromSymbols(xkb_keysym_t level0, xkb_keysym_t level1);
 
-// Best-effort translation from Qt's key code alone (platforms without native data).
+// Best-effort translation from Qt's key code alone, for platforms whose
+// events carry no keycode (Qt's offscreen platform).
 int32_t VirtualKeyFromQtKey(int qtKey, bool keypad);
+
+// The unshifted and shifted symbols of `keycode` in `layout` of `keymap`
+// (NoSymbol where the key has none or several).
+std::pair<xkb_keysym_t, xkb_keysym_t> KeySymbols(xkb_keymap* keymap, xkb_layout_index_t layout,
+                                                 xkb_keycode_t keycode);
+
+// Whether a numeric-pad key's symbol, as the event reports it, is the digit
+// or point (Num Lock on) rather than a navigation symbol. False for other symbols.
+bool IsKeypadDigitSymbol(xkb_keysym_t sym);
 
 }  // namespace keymap

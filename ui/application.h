@@ -1,0 +1,31 @@
+#pragma once
+// The application object: Qt's application with the program's title and an
+// event delivery that never lets a failure cross Qt's event loop.
+
+#include <QApplication>
+#include <QString>
+#include <functional>
+
+class TApplication : public QApplication {
+  Q_OBJECT
+
+ public:
+  TApplication(int& argc, char** argv);
+
+  // Catches whatever leaves the receiver's handler and reports it in the error box.
+  bool notify(QObject* receiver, QEvent* event) override;
+
+  // The application title: the caption of every error box. Until it is set,
+  // the executable's file name cut at its first "." and capitalised
+  // ("rumoka-calc" -> "Rumoka-calc").
+  static QString Title();
+  static void SetTitle(const QString& title);
+
+  // The title made from an executable's path.
+  static QString TitleFromExecutable(const QString& path);
+};
+
+// Runs `deliver`, the delivery of `event`, and reports a failure that leaves
+// it; false when it failed. TApplication::notify delivers every event
+// through it. A failure while painting is reported after the paint.
+bool DeliverReportingFailures(const QEvent* event, const std::function<bool()>& deliver);

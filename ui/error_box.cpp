@@ -1,0 +1,102 @@
+#include "ui/error_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+#include <new>
+
+#include "core/errors.h"
+#include "ui/application.h"
+
+namespace {
+
+TErrorReporter& Reporter() {
+  static TErrorReporter reporter;
+  return reporter;
+}
+
+// Boxes open inside one another; a handler that fails on every event the box
+// itself causes must not nest them without end.
+int g_boxDepth = 0;
+constexpr int kMaxBoxDepth = 8;
+
+QString TextOf(std::exception_ptr failure, bool* silent) {
+  *silent = false;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const EAbort&) {
+    *silent = true;
+  } catch (const Exception& e) {
+    return QString::fromStdString(ErrorText(e.Message()));
+  } catch (const std::bad_alloc&) {
+    return QString::fromStdString(ErrorText(std::string(msg::kOutOfMemory)));
+  } catch (const std::exception& e) {
+    return QString::fromStdString(ErrorText(e.what()));
+  } catch (...) {
+    return QStringLiteral("Unknown failure.");
+  }
+  return {};
+}
+
+}  // namespace
+
+TErrorReporter SetErrorReporter(TErrorReporter reporter) {
+  TErrorReporter previous = std::move(Reporter());
+  Reporter() = std::move(reporter);
+  return previous;
+}
+
+std::string ErrorText(std::string message) {
+  if (message.empty()) return message;
+  // Step back over UTF-8 continuation bytes to the last character's first byte.
+  std::size_t last = message.size() - 1;
+  while (last > 0 && (static_cast<unsigned char>(message[last]) & 0xC0) == 0x80) --last;
+  if (static_cast<unsigned char>(message[last]) > '.') message += '.';
+  return message;
+}
+
+void ShowException(std::exception_ptr failure) noexcept {
+  if (!failure) return;
+  try {
+    // Whoever holds the mouse would otherwise keep it while the box is up.
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    bool silent = false;
+    const QString text = TextOf(failure, &silent);
+    if (silent || g_boxDepth >= kMaxBoxDepth) return;
+    ++g_boxDepth;
+    struct TDepthGuard {
+      ~TDepthGuard() { --g_boxDepth; }
+    } guard;
+    const QString caption = TApplication::Title();
+    if (Reporter()) {
+      Reporter()(caption, text);
+    } else {
+      ShowErrorBox(caption, text);
+    }
+  } catch (...) {
+    // A report that fails itself (no memory for the box) has nowhere to go.
+  }
+}
+
+void ShowErrorBox(const QString& caption, const QString& text) {
+  QPointer<QWidget> previous = QApplication::activeWindow();
+  QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);  // paths in messages are no markup
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+  if (previous && previous->isVisible()) previous->activateWindow();
+}
+
+void ShowAlreadyRunning(const QString& caption) {
+  QMessageBox box(QMessageBox::NoIcon, caption, QString::fromUtf8(msg::kAlreadyRunning.data(),
+                                                                  msg::kAlreadyRunning.size()),
+                  QMessageBox::NoButton);
+  QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  box.setDefaultButton(ok);
+  box.setEscapeButton(ok);
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}

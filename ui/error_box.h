@@ -1,0 +1,33 @@
+#pragma once
+// The error box: how the program reports a failure that left an event
+// handler or the start-up. One modal box for the whole program, captioned
+// with the application title, with the stop icon and one OK button.
+
+#include <QString>
+#include <exception>
+#include <functional>
+#include <string>
+
+// What shows a report; the default is the message box. Tests replace it to
+// read what would have been shown.
+using TErrorReporter = std::function<void(const QString& caption, const QString& text)>;
+
+// Installs `reporter` (an empty one restores the box) and returns the one before.
+TErrorReporter SetErrorReporter(TErrorReporter reporter);
+
+// Reports `failure`: releases a mouse grab, leaves EAbort unreported, shows
+// the message (with ErrorText's trailing "."), then re-activates the window
+// that was active before. Never throws.
+void ShowException(std::exception_ptr failure) noexcept;
+
+// The text shown for a message: "." is appended when the message is not
+// empty and its last character sorts after "."; a multi-byte UTF-8 character
+// is compared by its first byte, so a message ending in Japanese gets one.
+std::string ErrorText(std::string message);
+
+// The message box itself: stop icon, one OK button, modal for the program.
+void ShowErrorBox(const QString& caption, const QString& text);
+
+// The second copy's message "Application Already Running": no icon, one OK
+// button that Enter, Esc and the close box all trigger, centred on the screen.
+void ShowAlreadyRunning(const QString& caption);

@@ -1,0 +1,37 @@
+#pragma once
+// The single-instance lock "Single Instance Program": a kernel file lock on a
+// file of that name in the user's runtime directory. The kernel drops it when
+// the process ends, however it ends, so a killed copy leaves nothing behind.
+
+#include <string>
+
+class TInstanceLock {
+ public:
+  static constexpr const char* kName = "Single Instance Program";
+
+  // Looks for and takes the lock in one atomic step, in `directory`, or in the
+  // user's runtime directory when `directory` is empty.
+  explicit TInstanceLock(std::string directory = {});
+  // The descriptor is left open on purpose: the lock goes with the process.
+  ~TInstanceLock() = default;
+  TInstanceLock(const TInstanceLock&) = delete;
+  TInstanceLock& operator=(const TInstanceLock&) = delete;
+
+  // Another process holds the lock: this copy must not run.
+  bool HeldElsewhere() const { return heldElsewhere_; }
+  // This process holds the lock (false also when the lock file could not be
+  // made: the program then runs without a lock).
+  bool Held() const { return fd_ >= 0; }
+
+  // The end of the event loop. The kernel lock stays until the process has
+  // ended, so that a copy started while this one is closing is refused too.
+  void Release() {}
+
+  // The directory that holds the lock file: $XDG_RUNTIME_DIR, or else
+  // /tmp/rumoka-<uid>, made private to the user. Empty when neither is usable.
+  static std::string DefaultDirectory();
+
+ private:
+  int fd_ = -1;
+  bool heldElsewhere_ = false;
+};
