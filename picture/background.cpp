@@ -1,0 +1,194 @@
+#include "picture/background.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QScreen>
+#include <QUrl>
+#include <climits>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/errors.h"
+#include "picture/file_io.h"
+
+using picture_io::FdSource;
+using picture_io::OpenRegularFile;
+
+namespace {
+
+// A depth the raster can hold: 15 counts as 16, 30 as 32, anything with a
+// palette as 8.
+int RasterDepth(int screenDepth) {
+  if (screenDepth <= 8) return 8;
+  if (screenDepth <= 16) return 16;
+  if (screenDepth <= 24) return 24;
+  return 32;
+}
+
+[[noreturn]] void ThrowOutOfMemory() { throw EOutOfMemory(std::string(msg::kOutOfMemory)); }
+
+bool IsRegularFile(const QString& path) {
+  const std::string native = picture_io::NativePath(path);
+  struct stat st {};
+  return !native.empty() && ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+QString JoinPath(const QString& dir, const char* name) {
+  return dir.endsWith(u'/') ? dir + QLatin1String(name) : dir + u'/' + QLatin1String(name);
+}
+
+}  // namespace
+
+int DisplayDepth() {
+  // Decided once, but only once there is a screen to ask.
+  static int decided = 0;
+  if (decided == 0) {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+      if (QScreen* screen = QGuiApplication::primaryScreen()) decided = RasterDepth(screen->depth());
+    }
+    if (decided == 0) return 24;
+  }
+  return decided;
+}
+
+TImage::TImage(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("Image1"));
+  setFixedSize(kBackgroundWidth, kBackgroundHeight);
+  // Beneath every key and display of the window.
+  if (parent != nullptr) lower();
+}
+
+TImage::~TImage() = default;
+
+Raster& TImage::Canvas() {
+  if (!bitmap_) {
+    try {
+      bitmap_ = std::make_unique<Raster>(DisplayDepth());
+    } catch (const std::bad_alloc&) {
+      ThrowOutOfMemory();
+    }
+  }
+  // Callers draw into the canvas and return to the event loop before the
+  // repaint runs, so it shows what they drew.
+  update();
+  return *bitmap_;
+}
+
+void TImage::paintEvent(QPaintEvent*) {
+  if (!bitmap_) return;
+  const Raster& r = *bitmap_;
+  if (r.width <= 0 || r.height <= 0 ||
+      r.pixels.size() < static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height)) {
+    return;
+  }
+  // Pixels are 0x00RRGGBB; RGB32 ignores the top byte, so no copy is needed.
+  const QImage view(reinterpret_cast<const uchar*>(r.pixels.data()), r.width, r.height,
+                    static_cast<qsizetype>(r.width) * 4, QImage::Format_RGB32);
+  QPainter painter(this);
+  // Unscaled in logical pixels; at a device pixel ratio of 2 each pixel is
+  // doubled rather than smoothed.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.drawImage(QRect(0, 0, r.width, r.height), view);
+}
+
+void DrawBitmapFile(const QString& path, TImage& image) {
+  std::optional<picture_io::UniqueFd> file = OpenRegularFile(path);
+  if (!file) return;
+  try {
+    // Decode into a copy first: a file that fails must neither create the
+    // background nor leave part of a picture in it.
+    Raster scratch = image.HasBitmap() ? *image.Bitmap() : Raster(DisplayDepth());
+    auto source = std::make_unique<FdSource>(file->Get());
+    DrawBmp(*source, scratch);
+    image.Canvas() = std::move(scratch);
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory();
+  }
+}
+
+void DrawJpegFile(const QString& path, TImage& image, TJpegHolder& holder) {
+  std::optional<picture_io::UniqueFd> file = OpenRegularFile(path);
+  if (!file) return;
+  std::vector<std::uint8_t> bytes = picture_io::ReadAll(file->Get());
+  file.reset();
+  try {
+    try {
+      holder.Set(JpegPicture::Load(std::move(bytes)));
+    } catch (const EJPEG&) {
+      // A header that cannot be parsed is passed over without a message.
+      holder.Clear();
+    }
+    Raster& canvas = image.Canvas();
+    if (const JpegPicture* picture = holder.Picture()) {
+      Raster scratch = canvas;
+      picture->Draw(scratch);
+      canvas = std::move(scratch);
+    }
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory();
+  }
+}
+
+void DrawPictureFile(const QString& path, TImage& image, TJpegHolder& holder) {
+  switch (KindByExtension(path.toStdString())) {
+    case PictureKind::Bitmap:
+      DrawBitmapFile(path, image);
+      break;
+    case PictureKind::Jpeg:
+      DrawJpegFile(path, image, holder);
+      break;
+    case PictureKind::None:
+      break;
+  }
+}
+
+QString ExecutableDir() {
+  QString exe;
+  char buffer[PATH_MAX + 1];
+  ssize_t n = ::readlink("/proc/self/exe", buffer, PATH_MAX);
+  if (n > 0) {
+    exe = QFile::decodeName(QByteArray(buffer, n));
+  } else if (QCoreApplication::instance() != nullptr) {
+    return QCoreApplication::applicationDirPath();
+  }
+  const qsizetype slash = exe.lastIndexOf(u'/');
+  if (slash < 0) return QStringLiteral(".");
+  if (slash == 0) return QStringLiteral("/");
+  return exe.left(slash);
+}
+
+QString SavedBackgroundPath(const QString& dir) { return JoinPath(dir, "QOBAGRP.bmp"); }
+
+QString DefaultPicturePath(const QString& dir) { return JoinPath(dir, "QOBAG01.bmp"); }
+
+void DrawStartupPicture(TImage& image, const QString& dir) {
+  const QString saved = SavedBackgroundPath(dir);
+  if (IsRegularFile(saved)) {
+    DrawBitmapFile(saved, image);
+  } else {
+    DrawBitmapFile(DefaultPicturePath(dir), image);
+  }
+}
+
+std::optional<QString> FirstDroppedPath(const QMimeData& data) {
+  // A path of up to 254 characters arrives whole, a longer one cut.
+  constexpr qsizetype kMaxPath = 254;
+  for (const QUrl& url : data.urls()) {
+    if (!url.isLocalFile()) continue;
+    QString path = url.toLocalFile();
+    if (path.isEmpty()) continue;
+    if (path.size() > kMaxPath) {
+      qsizetype keep = kMaxPath;
+      if (path.at(keep - 1).isHighSurrogate()) --keep;
+      path.truncate(keep);
+    }
+    return path;
+  }
+  return std::nullopt;
+}

@@ -1,0 +1,106 @@
+// The window's background picture: the background control (Image1) and its
+// bitmap, the JPEG holder (Image2's picture), drawing BMP and JPEG files into
+// the bitmap, the saved and default pictures beside the executable, the
+// picture dialog and dropped files. Decoding itself lives in picture/codec.
+// Every operation runs in the user-interface thread and reports failures by
+// throwing the program's exceptions (core/errors.h).
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "picture/codec/codec.h"
+
+class QFileDialog;
+class QMimeData;
+
+// Bits per pixel of the primary screen (8, 16, 24 or 32), decided at the
+// first call. It sets the background bitmap's depth and so the saved file's.
+int DisplayDepth();
+
+// Image1: shows the background bitmap unscaled at its top-left corner. The
+// bitmap comes into being, white, at the first call of Canvas(); until then
+// the control paints nothing and the window's colour shows through.
+class TImage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TImage(QWidget* parent = nullptr);
+  ~TImage() override;
+
+  bool HasBitmap() const { return bitmap_ != nullptr; }
+  // The drawing canvas: creates the white bitmap if there is none yet and
+  // schedules a repaint, so whatever is drawn into it shows.
+  Raster& Canvas();
+  const Raster* Bitmap() const { return bitmap_.get(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::unique_ptr<Raster> bitmap_;
+};
+
+// Image2's picture: the last JPEG loaded by DrawJpegFile, or nothing.
+class TJpegHolder {
+ public:
+  bool HasPicture() const { return picture_.has_value(); }
+  const JpegPicture* Picture() const { return picture_ ? &*picture_ : nullptr; }
+  void Set(JpegPicture picture) { picture_ = std::move(picture); }
+  void Clear() { picture_.reset(); }
+
+ private:
+  std::optional<JpegPicture> picture_;
+};
+
+// Draw the file at path, read as BMP (whatever its name), stretched over the
+// whole background. Nothing happens when no regular file exists at path. On
+// failure nothing is drawn and a BMP that fails does not create the bitmap.
+void DrawBitmapFile(const QString& path, TImage& image);
+// The same for a JPEG file. A file whose JPEG header cannot be parsed empties
+// the holder silently; the white bitmap is created in any case once the file
+// was read; decoding errors throw EJPEG and keep the holder's picture.
+void DrawJpegFile(const QString& path, TImage& image, TJpegHolder& holder);
+// The extension test: ".bmp" or ".jpg" in any letter case picks the drawing
+// operation; any other name is passed over without a message.
+void DrawPictureFile(const QString& path, TImage& image, TJpegHolder& holder);
+
+// The running executable's folder, without a trailing "/" (except "/").
+QString ExecutableDir();
+// "QOBAGRP.bmp" and "QOBAG01.bmp" in the given folder.
+QString SavedBackgroundPath(const QString& dir = ExecutableDir());
+QString DefaultPicturePath(const QString& dir = ExecutableDir());
+
+// The saved background if a regular file exists there, else the default
+// picture (nothing if that is missing too). A saved background that fails to
+// load throws, and the default is then not tried.
+void DrawStartupPicture(TImage& image, const QString& dir = ExecutableDir());
+
+// Writes the background bitmap as BMP to path, if the bitmap exists. The old
+// file is replaced only by a complete new one: on any failure it stays as it
+// was. A read-only old file, or a folder that cannot be written, throws
+// EFCreateError; a write that fails midway (disk full) throws EWriteError.
+void SaveBackground(const TImage& image, const QString& path = SavedBackgroundPath());
+
+// OpenPictureDialog1: an open-file dialog with a picture preview pane that
+// remembers the chosen file between openings.
+class TOpenPictureDialog {
+ public:
+  // Runs the dialog modally; true and FileName() set when a file was chosen.
+  // A typed name without an extension gets ".bmp".
+  bool Execute(QWidget* parent);
+  QString FileName() const { return fileName_; }
+  void SetFileName(const QString& fileName) { fileName_ = fileName; }
+  // The configured dialog, not yet shown (Execute runs one of these).
+  std::unique_ptr<QFileDialog> CreateDialog(QWidget* parent) const;
+
+ private:
+  QString fileName_;
+};
+
+// The path of a drop's first local file, cut to its first 254 UTF-16 code
+// units (never inside a surrogate pair); nothing when the drop has none.
+std::optional<QString> FirstDroppedPath(const QMimeData& data);

@@ -1,0 +1,70 @@
+// OpenPictureDialog1: Qt's own (non-native) open-file dialog with the
+// preview pane added beside its file list.
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QStringList>
+
+#include "picture/background.h"
+#include "picture/picture_preview.h"
+
+namespace {
+
+constexpr const char16_t* kFilter =
+    u"すべてのﾌｧｲﾙ (*.bmp;*.jpg)|*.bmp;*.jpg|ﾋﾞｯﾄﾏｯﾌﾟ (*.bmp)|*.bmp|JPEG (*.jpg)|*.jpg";
+
+// "description|pattern;pattern|..." as Qt name filters. Qt reads the patterns
+// from the last parentheses, split at spaces, so each entry carries them a
+// second time in that form; with HideNameFilterDetails the list then shows
+// the descriptions exactly, e.g. "すべてのﾌｧｲﾙ (*.bmp;*.jpg)".
+QStringList NameFilters(const QString& filter) {
+  const QStringList parts = filter.split(u'|');
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(u';', u' ');
+    out << parts[i] + QStringLiteral(" (") + patterns + u')';
+  }
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<QFileDialog> TOpenPictureDialog::CreateDialog(QWidget* parent) const {
+  auto dialog = std::make_unique<QFileDialog>(parent);
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setOption(QFileDialog::HideNameFilterDetails);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  // One file, which need not exist.
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setDefaultSuffix(QStringLiteral("bmp"));
+  // "*.bmp" also lists "X.BMP".
+  dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+  const QStringList filters = NameFilters(QString::fromUtf16(kFilter));
+  dialog->setNameFilters(filters);
+  dialog->selectNameFilter(filters.first());
+  if (!fileName_.isEmpty()) {
+    const QFileInfo last(fileName_);
+    dialog->setDirectory(last.absolutePath());
+    dialog->selectFile(last.fileName());
+  }
+
+  auto* preview = new TPicturePreview(dialog.get());
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
+    grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
+  } else if (dialog->layout() != nullptr) {
+    dialog->layout()->addWidget(preview);
+  }
+  QObject::connect(dialog.get(), &QFileDialog::currentChanged, preview, &TPicturePreview::ShowFile);
+  return dialog;
+}
+
+bool TOpenPictureDialog::Execute(QWidget* parent) {
+  std::unique_ptr<QFileDialog> dialog = CreateDialog(parent);
+  if (dialog->exec() != QDialog::Accepted) return false;
+  const QStringList files = dialog->selectedFiles();
+  if (files.isEmpty() || files.first().isEmpty()) return false;
+  fileName_ = files.first();
+  return true;
+}

@@ -1,0 +1,134 @@
+// The picture dialog's settings and its preview pane.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QImage>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "picture/background.h"
+#include "picture/picture_preview.h"
+
+namespace {
+
+void Touch(const QString& path, const QByteArray& bytes = {}) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+TEST(PictureDialog, FiltersAndOptions) {
+  TOpenPictureDialog settings;
+  std::unique_ptr<QFileDialog> dialog = settings.CreateDialog(nullptr);
+  EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+  EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
+  EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+  EXPECT_EQ(dialog->defaultSuffix(), "bmp");
+  EXPECT_FALSE(dialog->filter() & QDir::CaseSensitive);
+  EXPECT_EQ(dialog->selectedNameFilter(), dialog->nameFilters().value(0));
+
+  // What the user sees, and the patterns Qt takes from each entry.
+  auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+  ASSERT_NE(types, nullptr);
+  QStringList shown;
+  for (int i = 0; i < types->count(); ++i) shown << types->itemText(i);
+  EXPECT_EQ(shown, QStringList({"すべてのﾌｧｲﾙ (*.bmp;*.jpg)", "ﾋﾞｯﾄﾏｯﾌﾟ (*.bmp)", "JPEG (*.jpg)"}));
+  EXPECT_EQ(types->currentIndex(), 0);
+  EXPECT_TRUE(dialog->nameFilters().value(0).endsWith("(*.bmp *.jpg)"));
+  EXPECT_TRUE(dialog->nameFilters().value(1).endsWith("(*.bmp)"));
+  EXPECT_TRUE(dialog->nameFilters().value(2).endsWith("(*.jpg)"));
+
+  EXPECT_NE(dialog->findChild<TPicturePreview*>(), nullptr);
+}
+
+TEST(PictureDialog, ListsPicturesInAnyLetterCase) {
+  QTemporaryDir dir;
+  for (const char* name : {"a.BMP", "b.Jpg", "c.bmp", "d.txt", "e.jpeg"}) Touch(dir.filePath(name));
+  TOpenPictureDialog settings;
+  settings.SetFileName(dir.filePath("c.bmp"));
+  std::unique_ptr<QFileDialog> dialog = settings.CreateDialog(nullptr);
+  auto* model = dialog->findChild<QFileSystemModel*>();
+  ASSERT_NE(model, nullptr);
+  const QModelIndex folder = model->index(dir.path());
+  QElapsedTimer wait;
+  wait.start();
+  while (model->rowCount(folder) < 3 && wait.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  QStringList listed;
+  for (int row = 0; row < model->rowCount(folder); ++row) listed << model->index(row, 0, folder).data().toString();
+  listed.sort();
+  EXPECT_EQ(listed, QStringList({"a.BMP", "b.Jpg", "c.bmp"}));
+}
+
+TEST(PictureDialog, OpensAtTheLastFile) {
+  TOpenPictureDialog settings;
+  settings.SetFileName("/var/tmp/last.jpg");
+  std::unique_ptr<QFileDialog> dialog = settings.CreateDialog(nullptr);
+  EXPECT_EQ(dialog->directory().absolutePath(), "/var/tmp");
+  auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->text(), "last.jpg");
+}
+
+// Types `text` into the running dialog's name box, then confirms or cancels.
+void AnswerDialog(const QString& text, bool confirm) {
+  QTimer::singleShot(0, [=] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->setText(text);
+    confirm ? dialog->accept() : dialog->reject();
+  });
+}
+
+TEST(PictureDialog, TypedNameGetsBmpAndCancelKeepsTheLastChoice) {
+  QTemporaryDir dir;
+  TOpenPictureDialog dialog;
+  dialog.SetFileName(dir.filePath("start.jpg"));
+  AnswerDialog("missing", true);
+  ASSERT_TRUE(dialog.Execute(nullptr));
+  EXPECT_EQ(dialog.FileName(), dir.filePath("missing.bmp"));
+
+  AnswerDialog("other.jpg", false);
+  EXPECT_FALSE(dialog.Execute(nullptr));
+  EXPECT_EQ(dialog.FileName(), dir.filePath("missing.bmp"));
+}
+
+TEST(PicturePreview, CaptionAndButtonFollowTheSelection) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QImage(64, 48, QImage::Format_RGB32).save(dir.filePath("p.bmp"), "BMP"));
+  Touch(dir.filePath("t.jpg"), "text, not a picture");
+  // A header claiming 20000 by 20000 pixels: refused before any allocation.
+  QByteArray huge = QByteArray::fromHex(
+      "424d" "36000000" "00000000" "36000000"  // file header
+      "28000000" "204e0000" "204e0000" "0100" "1800" "00000000" "00000000"
+      "00000000" "00000000" "00000000" "00000000");
+  Touch(dir.filePath("huge.bmp"), huge);
+
+  struct Case {
+    QString path;
+    const char* caption;
+    bool picture;
+  };
+  const Case cases[] = {
+      {dir.filePath("p.bmp"), " (64x48)", true},
+      {dir.filePath("t.jpg"), "画像:", false},
+      {dir.filePath("huge.bmp"), "画像:", false},
+      {dir.filePath("missing.bmp"), "画像:", false},
+      {dir.path(), "画像:", false},
+  };
+  TPicturePreview preview;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    preview.ShowFile(c.path);
+    EXPECT_EQ(preview.CaptionText(), QString::fromUtf8(c.caption));
+    EXPECT_EQ(preview.HasPicture(), c.picture);
+    EXPECT_EQ(preview.PreviewButtonEnabled(), c.picture);
+  }
+}
+
+}  // namespace
