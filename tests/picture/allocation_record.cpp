@@ -1,0 +1,34 @@
+// A replacement operator new that can record what the codecs allocate.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "fixtures.h"
+
+namespace {
+std::atomic<bool> recording{false};
+std::atomic<std::size_t> largest{0};
+std::atomic<std::size_t> total{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (recording.load(std::memory_order_relaxed)) {
+    total += n;
+    std::size_t seen = largest.load();
+    while (n > seen && !largest.compare_exchange_weak(seen, n)) {
+    }
+  }
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+AllocationRecord::AllocationRecord() {
+  largest = 0;
+  total = 0;
+  recording = true;
+}
+AllocationRecord::~AllocationRecord() { recording = false; }
+std::size_t AllocationRecord::Largest() const { return largest; }
+std::size_t AllocationRecord::Total() const { return total; }

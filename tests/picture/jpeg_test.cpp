@@ -1,0 +1,228 @@
+// JPEG pictures: made here with libjpeg's compressor, checked against a
+// plain full decode of the same bytes followed by the reference stretch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <cstdlib>
+#include <string>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "fixtures.h"
+
+namespace {
+
+// w x h, 3 components (RGB) or 1 (gray); a pattern with edges and gradients.
+std::vector<std::uint8_t> Compress(int w, int h, int components, bool progressive = false) {
+  std::vector<std::uint8_t> pixels(std::size_t(w) * h * components);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < components; ++c)
+        pixels[(std::size_t(y) * w + x) * components + c] =
+            std::uint8_t(c == 0 ? x * 255 / w : c == 1 ? y * 255 / h : ((x / 8 + y / 8) % 2) * 200);
+
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr err{};
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &out, &size);
+  cinfo.image_width = JDIMENSION(w);
+  cinfo.image_height = JDIMENSION(h);
+  cinfo.input_components = components;
+  cinfo.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 90, TRUE);
+  if (progressive) jpeg_simple_progression(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = &pixels[std::size_t(cinfo.next_scanline) * w * components];
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  std::vector<std::uint8_t> bytes(out, out + size);
+  jpeg_destroy_compress(&cinfo);
+  std::free(out);
+  return bytes;
+}
+
+// The plain way: every scanline into one big buffer with the drawing's
+// settings, gray expanded to RGB. Warnings are ignored here too.
+std::vector<std::uint32_t> FullDecode(const std::vector<std::uint8_t>& bytes, int& w, int& h) {
+  jpeg_decompress_struct cinfo{};
+  jpeg_error_mgr err{};
+  cinfo.err = jpeg_std_error(&err);
+  err.emit_message = [](j_common_ptr, int) {};
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.dct_method = JDCT_ISLOW;
+  cinfo.do_block_smoothing = TRUE;
+  cinfo.out_color_space = cinfo.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_start_decompress(&cinfo);
+  w = int(cinfo.output_width);
+  h = int(cinfo.output_height);
+  const int n = cinfo.output_components;
+  std::vector<std::uint8_t> all(std::size_t(w) * h * n);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row = &all[std::size_t(cinfo.output_scanline) * w * n];
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  std::vector<std::uint32_t> rgb(std::size_t(w) * h);
+  for (std::size_t i = 0; i < rgb.size(); ++i) {
+    const std::uint8_t* p = &all[i * n];
+    rgb[i] = n == 3 ? std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2] : p[0] * 0x010101u;
+  }
+  return rgb;
+}
+
+std::string MessageOf(const std::function<void()>& action, std::string* className = nullptr) {
+  try {
+    action();
+  } catch (const Exception& e) {
+    if (className) *className = e.ClassName();
+    return e.Message();
+  }
+  return "no failure";
+}
+
+std::string JpegError(int code) { return "JPEG error #" + std::to_string(code); }
+
+TEST(Jpeg, DrawEqualsFullDecodeThenStretch) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"baseline colour, shrunk", Compress(997, 613, 3)},
+      {"baseline colour, enlarged", Compress(50, 30, 3)},
+      {"baseline colour, same size", Compress(380, 296, 3)},
+      {"progressive colour", Compress(640, 480, 3, true)},
+      {"grayscale", Compress(401, 77, 1)},
+      {"progressive grayscale", Compress(123, 456, 1, true)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> full = FullDecode(c.bytes, w, h);
+    const JpegPicture picture = JpegPicture::Load(c.bytes);
+    EXPECT_EQ(picture.Width(), w);
+    EXPECT_EQ(picture.Height(), h);
+    for (int depth : {16, 24, 32}) {
+      Raster r(depth);
+      picture.Draw(r);
+      EXPECT_EQ(r.pixels, ReferenceStretch(full, w, h, depth)) << depth;
+    }
+  }
+}
+
+TEST(Jpeg, PaletteDisplayGetsPaletteColoursCloseToTheOriginal) {
+  for (int components : {3, 1}) {
+    SCOPED_TRACE(components);
+    const std::vector<std::uint8_t> bytes = Compress(300, 200, components);
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> decoded = FullDecode(bytes, w, h);
+    const std::vector<std::uint32_t> full = ReferenceStretch(decoded, w, h);
+    Raster r(8);
+    JpegPicture::Load(bytes).Draw(r);
+    double error = 0;
+    for (std::size_t i = 0; i < r.pixels.size(); ++i) {
+      const std::uint32_t c = r.pixels[i];
+      ASSERT_EQ(ReduceToDepth(c, 8), c) << "not a palette colour at " << i;
+      for (int shift : {0, 8, 16}) error += std::abs(int(c >> shift & 0xFF) - int(full[i] >> shift & 0xFF));
+    }
+    // Dithering and two palettes apart, the picture stays recognisable.
+    EXPECT_LT(error / (r.pixels.size() * 3.0), 24.0);
+  }
+}
+
+TEST(Jpeg, HeaderThatCannotBeParsedFailsAtLoading) {
+  const std::vector<std::vector<std::uint8_t>> bad = {
+      {'B', 'M', 0, 0, 0, 0},                               // BMP data
+      {0xFF, 0xD8},                                         // start of image only
+      {0xFF, 0xD8, 0xFF, 0xD9},                             // no picture
+      {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07},     // noise
+  };
+  for (const auto& bytes : bad) {
+    std::string className;
+    const std::string message = MessageOf([&] { JpegPicture::Load(bytes); }, &className);
+    EXPECT_EQ(className, "EJPEG");
+    EXPECT_EQ(message.rfind("JPEG error #", 0), 0u) << message;
+  }
+  // A header cut in the middle of the frame header.
+  std::vector<std::uint8_t> cut = Compress(16, 16, 3);
+  cut.resize(100);
+  EXPECT_EQ(MessageOf([&] { JpegPicture::Load(cut); }).rfind("JPEG error #", 0), 0u);
+}
+
+TEST(Jpeg, EmptyFileLoadsAndFailsAtDrawingWithTheEmptyInputError) {
+  JpegPicture empty = JpegPicture::Load({});
+  EXPECT_EQ(empty.Width(), 0);
+  Raster r(24);
+  r.pixels[5] = 0x123456;
+  const std::vector<std::uint32_t> before = r.pixels;
+  std::string className;
+  EXPECT_EQ(MessageOf([&] { empty.Draw(r); }, &className), JpegError(JERR_INPUT_EMPTY));
+  EXPECT_EQ(className, "EJPEG");
+  EXPECT_EQ(r.pixels, before);
+}
+
+// The offset of the n-th occurrence of marker FF xx, or npos.
+std::size_t FindMarker(const std::vector<std::uint8_t>& b, std::uint8_t marker, int n) {
+  for (std::size_t i = 0; i + 1 < b.size(); ++i)
+    if (b[i] == 0xFF && b[i + 1] == marker && n-- == 0) return i;
+  return std::string::npos;
+}
+
+TEST(Jpeg, DecoderErrorAtDrawingLeavesTheBackground) {
+  // A progressive file whose third scan names a component the frame does
+  // not have: the header parses, the error comes while decoding.
+  std::vector<std::uint8_t> bytes = Compress(64, 64, 3, true);
+  const std::size_t sos = FindMarker(bytes, 0xDA, 2);
+  ASSERT_NE(sos, std::string::npos);
+  bytes[sos + 5] = 0x77;  // first component selector of that scan
+  const JpegPicture picture = JpegPicture::Load(bytes);
+  Raster r(24);
+  r.pixels[7] = 0xABCDEF;
+  const std::vector<std::uint32_t> before = r.pixels;
+  EXPECT_EQ(MessageOf([&] { picture.Draw(r); }), JpegError(JERR_BAD_COMPONENT_ID));
+  EXPECT_EQ(r.pixels, before);
+}
+
+TEST(Jpeg, DataCutShortIsDrawnAsFarAsItGoes) {
+  const std::vector<std::uint8_t> whole = Compress(380, 296, 3);
+  std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2));
+  int w = 0, h = 0;
+  const std::vector<std::uint32_t> full = FullDecode(whole, w, h);
+  Raster r(24);
+  ASSERT_NO_THROW(JpegPicture::Load(cut).Draw(r));
+  // The first rows came from the data and match the whole picture's.
+  EXPECT_TRUE(std::equal(r.pixels.begin(), r.pixels.begin() + 380 * 16, full.begin()));
+  // And garbage in the middle of the scan data only earns warnings.
+  std::vector<std::uint8_t> damaged = whole;
+  for (std::size_t i = whole.size() / 2; i < whole.size() / 2 + 40; ++i) damaged[i] ^= 0x5A;
+  EXPECT_NO_THROW(JpegPicture::Load(damaged).Draw(r));
+}
+
+TEST(Jpeg, HugeClaimedSizeFailsBeforeDecoding) {
+  // A small picture whose frame header claims 60000 x 60000 pixels.
+  std::vector<std::uint8_t> bytes = Compress(16, 16, 3);
+  const std::size_t sof = FindMarker(bytes, 0xC0, 0);
+  ASSERT_NE(sof, std::string::npos);
+  for (std::size_t at : {sof + 5, sof + 7}) {  // height, then width, big-endian
+    bytes[at] = 60000 >> 8;
+    bytes[at + 1] = 60000 & 0xFF;
+  }
+  const JpegPicture picture = JpegPicture::Load(bytes);
+  EXPECT_EQ(picture.Width(), 60000);
+  Raster r(24);
+  EXPECT_EQ(MessageOf([&] { picture.Draw(r); }), JpegError(JERR_IMAGE_TOO_BIG));
+}
+
+}  // namespace
