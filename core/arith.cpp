@@ -1,0 +1,50 @@
+#include "core/arith.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "core/calc.h"
+
+static_assert(std::numeric_limits<long double>::digits == 64 &&
+                  std::numeric_limits<long double>::max_exponent == 16384,
+              "the calculator's arithmetic needs the 80-bit x87 extended format");
+#ifdef __FAST_MATH__
+#error "fast-math would change the rounding the calculator relies on"
+#endif
+
+namespace {
+
+// The store of an x87 result into a double: round to nearest, and a value
+// that rounds beyond the largest finite double overflows. Operands are
+// finite doubles, so the extended result itself is always finite.
+TEvaluation Store(long double exact) {
+  const double stored = static_cast<double>(exact);
+  return {stored, std::isinf(stored)};
+}
+
+}  // namespace
+
+TEvaluation Evaluate(int32_t op, double left, double right) {
+  const long double a = left;
+  const long double b = right;
+  switch (op) {
+    case opDivide:
+      if (right == 0.0) {
+        if (left == 0.0) throw EInvalidOp(std::string(msg::kInvalidOp));
+        throw EZeroDivide(std::string(msg::kZeroDivide));
+      }
+      return Store(a / b);
+    case opMultiply:
+      return Store(a * b);
+    case opSubtract:
+      return Store(a - b);
+    case opAdd:
+      return Store(a + b);
+    case opEquals:
+      return {right, false};
+    default:
+      throw std::invalid_argument("operator code out of range: " + std::to_string(op));
+  }
+}

@@ -1,0 +1,35 @@
+// Command codes: turns the integer code of a key-down or a click (a Windows
+// virtual-key code, or the Tag of an on-screen key) into a named command.
+// This is the only place that knows the numbers; the engine switches on
+// TCommand and never looks at a raw code again.
+#pragma once
+
+#include <cstdint>
+
+enum class TCommand {
+  cmNone,  // the code names no command; only the display conversion runs
+  cmDigit,
+  cmDecimalPoint,
+  cmBackspace,
+  cmChangeSign,
+  cmClearEntry,
+  cmAllClear,
+  cmMemoryClear,
+  cmMemoryAdd,
+  cmMemorySubtract,
+  cmMemoryRecall,
+  cmHelpToggle,
+  cmDivide,
+  cmMultiply,
+  cmSubtract,
+  cmAdd,
+  cmEquals,
+};
+
+struct TKeyCommand {
+  TCommand Command = TCommand::cmNone;
+  int32_t Digit = 0;  // 0 to 9, meaningful for cmDigit only
+};
+
+// Total: every 32-bit code maps to something, unlisted codes to cmNone.
+TKeyCommand DecodeCommand(int32_t code) noexcept;

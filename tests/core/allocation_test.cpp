@@ -1,0 +1,57 @@
+// Ordinary key presses run without touching the heap. The global operator
+// new of this test program counts its calls.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "core/calc.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++gAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// Holds its texts in fixed arrays, so every allocation seen is the engine's.
+class TFixedDisplay : public TCalcDisplay {
+ public:
+  std::string_view GetMainText() const override { return {main_, mainLen_}; }
+  void SetMainText(std::string_view t) override { Put(main_, mainLen_, t); }
+  void SetOperatorText(std::string_view t) override { Put(op_, opLen_, t); }
+  void SetMemoryText(std::string_view t) override { Put(memory_, memoryLen_, t); }
+  void ToggleHelpPanel() override {}
+
+ private:
+  static void Put(char* buf, std::size_t& len, std::string_view t) {
+    len = t.size() < 400 ? t.size() : 400;
+    std::memmove(buf, t.data(), len);
+  }
+  char main_[400] = "0", op_[400] = "=", memory_[400] = "0";
+  std::size_t mainLen_ = 1, opLen_ = 1, memoryLen_ = 1;
+};
+
+TEST(CoreEngine, KeyPressesDoNotAllocate) {
+  TFixedDisplay display;
+  TCalcEngine engine(display);
+  // 1 2 . 5 + 3 X 7 = = CS M+ RM BS / 4 = M- C A End Shift H 8 . 5
+  const int32_t codes[] = {49, 50, 190, 53, 107, 51, 106, 55, 13, 13, 32, 38, 39,
+                           8,  111, 52, 13, 77, 67, 65, 35, 16, 72, 104, 110, 101};
+  engine.HandleKey(16);  // any one-time set-up happens outside the count
+  const long before = gAllocations.load();
+  for (int32_t code : codes) engine.HandleKey(code);
+  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(std::string(display.GetMainText()), "8.5");
+}
+
+}  // namespace
