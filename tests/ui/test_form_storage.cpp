@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/errors.h"
+#include "ui/form_storage.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void WriteAll(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+TScreenInfo PrimaryScreen() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return {screen->geometry().width(), screen->geometry().height(),
+          static_cast<int>(std::lround(screen->logicalDotsPerInch()))};
+}
+
+fs::path TestDir() {
+  return fs::temp_directory_path() /
+         ("rumoka-placement-" + std::to_string(::getpid()) + "-" +
+          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
+class FormStorageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    form_.setFixedSize(382, 320);
+    storage_.SetIniPath(ini_);
+    storage_.SetCanPlaceWindows(true);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path dir_ = TestDir();
+  fs::path ini_ = dir_ / "rumoka-calc.INI";
+  QWidget form_;
+  TFormStorage storage_{form_};
+};
+
+}  // namespace
+
+TEST(PlacementKeys, SaveWritesTheKeysInOrder) {
+  TPlacementSnapshot snapshot;
+  snapshot.ShowCmd = 2;
+  snapshot.Screen = {1024, 768, 96};
+  snapshot.NormPos = {322, 236, 704, 556};
+  TIniDocument doc = TIniDocument::Parse("[Other]\nx=1\n");
+  for (const auto& [key, value] : PlacementKeys(snapshot)) doc.Set(kPlacementSection, key, value);
+  EXPECT_EQ(doc.Text(),
+            "[Other]\n"
+            "x=1\n"
+            "\n"
+            "[TForm5]\n"
+            "Flags=0\n"
+            "ShowCmd=2\n"
+            "PixelsPerInch=96\n"
+            "MinMaxPos(1024x768)=-1,-1,-1,-1\n"
+            "MinMaxPos=-1,-1,-1,-1\n"
+            "NormPos(1024x768)=322,236,704,556\n"
+            "NormPos=322,236,704,556\n"
+            "Visible=0\n");
+}
+
+TEST(DecidePlacement, Table) {
+  using Pos = std::optional<std::pair<int, int>>;
+  struct Case {
+    const char* ini;
+    Pos pos;
+    TStartState start;
+  };
+  const auto kNormal = TStartState::ssNormal;
+  const auto kMin = TStartState::ssMinimized;
+  const auto kMax = TStartState::ssMaximized;
+  const Case cases[] = {
+      {"", Pos{}, kNormal},
+      {"[TForm5]\nShowCmd=1\nPixelsPerInch=96\nNormPos=10,20,30,40\n", Pos{{10, 20}}, kNormal},
+      // The key for this screen size wins over the plain one.
+      {"[TForm5]\nPixelsPerInch=96\nNormPos=10,20,30,40\nNormPos(1024x768)=50,60,0,0\n",
+       Pos{{50, 60}}, kNormal},
+      {"[TForm5]\nPixelsPerInch=96\nNormPos(800x600)=50,60,0,0\n", Pos{}, kNormal},
+      {"[TForm5]\nPixelsPerInch=120\nNormPos=10,20,30,40\nShowCmd=2\n", Pos{}, kMin},
+      {"[TForm5]\nNormPos=10,20,30,40\n", Pos{}, kNormal},  // no pixels per inch
+      {"[TForm5]\nPixelsPerInch=9x\nNormPos=10,20,30,40\n", Pos{}, kNormal},
+      {"[TForm5]\nPixelsPerInch=96\nNormPos=-5,-7,0,0\n", Pos{{-5, -7}}, kNormal},
+      {"[tform5]\npixelsperinch=96\nnormpos=1,2,3,4\n", Pos{{1, 2}}, kNormal},
+      // Unreadable positions: wrong count, junk, out of range.
+      {"[TForm5]\nPixelsPerInch=96\nNormPos=10,20,30\n", Pos{}, kNormal},
+      {"[TForm5]\nPixelsPerInch=96\nNormPos=10,20,30,40,50\n", Pos{}, kNormal},
+      {"[TForm5]\nPixelsPerInch=96\nNormPos=10,x,30,40\n", Pos{}, kNormal},
+      {"[TForm5]\nPixelsPerInch=96\nNormPos=10,,30,40\n", Pos{}, kNormal},
+      {"[TForm5]\nPixelsPerInch=96\nNormPos=99999999999,0,0,0\n", Pos{}, kNormal},
+      {"[TForm5]\nPixelsPerInch=96\nNormPos(1024x768)=junk\nNormPos=1,2,3,4\n", Pos{}, kNormal},
+      {"[TForm5]\nShowCmd=2\n", Pos{}, kMin},
+      {"[TForm5]\nShowCmd=3\n", Pos{}, kMax},
+      {"[TForm5]\nShowCmd=6\n", Pos{}, kMin},
+      {"[TForm5]\nShowCmd=7\n", Pos{}, kMin},
+      {"[TForm5]\nShowCmd=0\n", Pos{}, kNormal},
+      {"[TForm5]\nShowCmd=2x\n", Pos{}, kNormal},
+      {"[TForm5]\nShowCmd=\n", Pos{}, kNormal},
+      {"[Other]\nShowCmd=2\nPixelsPerInch=96\nNormPos=1,2,3,4\n", Pos{}, kNormal},
+  };
+  for (const Case& c : cases) {
+    const TRestoreDecision d = DecidePlacement(TIniDocument::Parse(c.ini), {1024, 768, 96});
+    EXPECT_EQ(d.TopLeft, c.pos) << c.ini;
+    EXPECT_EQ(d.Start, c.start) << c.ini;
+  }
+}
+
+TEST_F(FormStorageTest, RestoresPositionAndSavesTheFrame) {
+  const TScreenInfo screen = PrimaryScreen();
+  WriteAll(ini_, "[TForm5]\nShowCmd=2\nPixelsPerInch=" + std::to_string(screen.PixelsPerInch) +
+                     "\nNormPos=30,40,9999,9999\n");
+  EXPECT_TRUE(storage_.RestorePlacement());
+  EXPECT_TRUE(storage_.StartMinimized());
+  EXPECT_EQ(form_.frameGeometry().topLeft(), QPoint(30, 40));
+  EXPECT_EQ(form_.size(), QSize(382, 320)) << "the window keeps its own size";
+
+  storage_.SaveAtClose();
+  const std::string suffix = ScreenSuffix(screen.Width, screen.Height);
+  const QRect frame = form_.frameGeometry();
+  const std::string norm = std::to_string(frame.left()) + "," + std::to_string(frame.top()) + "," +
+                           std::to_string(frame.left() + frame.width()) + "," +
+                           std::to_string(frame.top() + frame.height());
+  EXPECT_EQ(ReadAll(ini_), "[TForm5]\nShowCmd=1\nPixelsPerInch=" +
+                               std::to_string(screen.PixelsPerInch) + "\nNormPos=" + norm +
+                               "\nFlags=0\nMinMaxPos" + suffix + "=-1,-1,-1,-1\nMinMaxPos=-1,-1,-1,-1\nNormPos" +
+                               suffix + "=" + norm + "\nVisible=0\n");
+
+  // The close saved: nothing more at destruction.
+  fs::remove(ini_);
+  storage_.SaveAtDestroy();
+  EXPECT_FALSE(fs::exists(ini_));
+}
+
+TEST_F(FormStorageTest, PositionNotAppliedOffScreenOrWithoutPlacement) {
+  const std::string ppi = std::to_string(PrimaryScreen().PixelsPerInch);
+  WriteAll(ini_, "[TForm5]\nPixelsPerInch=" + ppi + "\nNormPos=-30000,-30000,0,0\n");
+  EXPECT_FALSE(storage_.RestorePlacement());
+
+  WriteAll(ini_, "[TForm5]\nPixelsPerInch=" + ppi + "\nNormPos=30,40,0,0\n");
+  storage_.SetCanPlaceWindows(false);
+  form_.move(5, 6);
+  EXPECT_FALSE(storage_.RestorePlacement());
+  EXPECT_EQ(form_.pos(), QPoint(5, 6));
+  // Where Qt's position means nothing, the stored one is written back.
+  storage_.SaveAtDestroy();
+  const TIniDocument saved = TIniDocument::Parse(ReadAll(ini_));
+  EXPECT_EQ(saved.Get("TForm5", "NormPos"), "30,40,0,0");
+  EXPECT_EQ(saved.Get("TForm5", "Visible"), "1");
+}
+
+TEST_F(FormStorageTest, NoSaveWithoutCompletedRestore) {
+  storage_.SaveAtClose();
+  storage_.SaveAtDestroy();
+  EXPECT_FALSE(fs::exists(ini_));
+
+  // A file that cannot be read stops the restore, and so every save of the run.
+  fs::create_directories(ini_ / "inside");
+  EXPECT_THROW(storage_.RestorePlacement(), EFOpenError);
+  EXPECT_FALSE(storage_.RestoreCompleted());
+  storage_.SaveAtClose();
+  storage_.SaveAtDestroy();
+  EXPECT_TRUE(fs::is_directory(ini_ / "inside"));
+}
+
+TEST_F(FormStorageTest, FailedSaveThrowsAndIsRetriedAtDestruction) {
+  EXPECT_FALSE(storage_.RestorePlacement()) << "no file, no position";
+  ASSERT_TRUE(storage_.RestoreCompleted());
+  // A directory where the file should be: the write must fail, even as root.
+  fs::create_directories(ini_ / "inside");
+  const std::string message = ini_.string() + " に書き込めません";
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      attempt == 0 ? storage_.SaveAtClose() : storage_.SaveAtDestroy();
+      ADD_FAILURE() << "no exception on attempt " << attempt;
+    } catch (const EIniFileException& e) {
+      EXPECT_EQ(e.Message(), message);
+    }
+  }
+  EXPECT_TRUE(fs::is_directory(ini_ / "inside"));
+
+  // A parent that is a regular file.
+  fs::remove_all(ini_);
+  WriteAll(dir_ / "plain", "x");
+  storage_.SetIniPath(dir_ / "plain" / "rumoka-calc.INI");
+  EXPECT_THROW(storage_.SaveAtDestroy(), EIniFileException);
+  EXPECT_EQ(ReadAll(dir_ / "plain"), "x");
+}
+
+TEST(DefaultPlacementPath, ExecutableNameWithIniInConfigFolder) {
+  const fs::path path = DefaultPlacementPath();
+  EXPECT_EQ(path.filename(), "ui_tests.INI");
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') EXPECT_EQ(path.parent_path(), fs::path(xdg));
+  else EXPECT_EQ(path.parent_path().filename(), ".config");
+}

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPalette>
+#include <QToolButton>
+#include <QWidget>
+
+#include "ui/gradient_caption.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral("るもか電卓");
+
+class GradientCaptionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Colours far apart, so that a band painted in the wrong colour shows.
+    QPalette palette = form_.palette();
+    palette.setColor(QPalette::Active, QPalette::WindowText, QColor(0x10, 0x20, 0x30));
+    palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0x30, 0xa0, 0xf0));
+    palette.setColor(QPalette::Active, QPalette::Dark, QColor(0x80, 0x80, 0x80));
+    form_.setPalette(palette);
+    form_.setWindowTitle(kTitle);
+    form_.resize(382, 320);
+    caption_->setGeometry(1, 1, 380, caption_->height());
+  }
+
+  // The pixel at x in the strip's second row, clear of icon, text and buttons.
+  QColor PixelAt(int x) const { return caption_->grab().toImage().pixelColor(x, 1); }
+
+  QWidget form_;
+  TRxGradientCaption* caption_ = new TRxGradientCaption(form_);
+};
+
+}  // namespace
+
+TEST_F(GradientCaptionTest, GradientWhileActivePlainWhileInactive) {
+  ASSERT_GE(caption_->height(), 22);
+  const int right = caption_->GradientRight();
+  ASSERT_GT(right, 300) << "the gradient runs up to the caption buttons";
+
+  caption_->SetActiveForTest(true);
+  EXPECT_EQ(PixelAt(0), QColor(0x10, 0x20, 0x30));
+  EXPECT_EQ(PixelAt(right - 1), QColor(0x30, 0xa0, 0xf0));
+  // Halfway along: band 32 of 64, between the two.
+  const QColor mid = PixelAt(right / 2 + 1);
+  EXPECT_EQ(mid, QColor(0x10 + 0x20 * 32 / 63, 0x20 + 0x80 * 32 / 63, 0x30 + 0xc0 * 32 / 63));
+
+  caption_->SetActiveForTest(false);
+  EXPECT_EQ(PixelAt(0), QColor(0x80, 0x80, 0x80));
+  EXPECT_EQ(PixelAt(right - 1), QColor(0x80, 0x80, 0x80));
+
+  caption_->SetActiveForTest(true);
+  EXPECT_EQ(PixelAt(0), QColor(0x10, 0x20, 0x30));
+  EXPECT_EQ(form_.windowTitle(), kTitle) << "painting leaves the window's title alone";
+}
+
+TEST_F(GradientCaptionTest, CaptionShortenedWithThreePeriods) {
+  EXPECT_EQ(caption_->DisplayedCaption(), kTitle);
+
+  QFont huge = caption_->CaptionFont();
+  huge.setPixelSize(60);
+  caption_->SetCaptionFont(huge);
+  const QString shown = caption_->DisplayedCaption();
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("..."))) << shown.toStdString();
+  EXPECT_FALSE(shown.contains(QChar(0x2026)));
+  EXPECT_LT(shown.size(), kTitle.size() + 3);
+
+  const QFontMetrics metrics(caption_->CaptionFont());
+  struct Case {
+    int width;
+    QString expected;
+  };
+  const Case cases[] = {
+      {metrics.horizontalAdvance(kTitle), kTitle},
+      {metrics.horizontalAdvance(QStringLiteral("るも...")), QStringLiteral("るも...")},
+      {metrics.horizontalAdvance(QStringLiteral("るも...")) - 1, QStringLiteral("る...")},
+      {0, QStringLiteral("...")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TRxGradientCaption::ElideWithDots(kTitle, metrics, c.width), c.expected)
+        << "width " << c.width;
+  }
+}
+
+TEST_F(GradientCaptionTest, ButtonsTakeNoFocusAndActOnTheWindow) {
+  EXPECT_EQ(caption_->focusPolicy(), Qt::NoFocus);
+  const auto buttons = caption_->findChildren<QToolButton*>();
+  ASSERT_EQ(buttons.size(), 3);
+  for (QToolButton* button : buttons) EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+  EXPECT_FALSE(caption_->findChild<QToolButton*>(QStringLiteral("MaximizeButton"))->isEnabled());
+
+  form_.show();
+  caption_->findChild<QToolButton*>(QStringLiteral("MinimizeButton"))->click();
+  EXPECT_TRUE(form_.windowState() & Qt::WindowMinimized);
+  caption_->findChild<QToolButton*>(QStringLiteral("CloseButton"))->click();
+  EXPECT_FALSE(form_.isVisible());
+}

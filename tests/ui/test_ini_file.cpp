@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/errors.h"
+#include "ui/ini_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void WriteAll(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+class IniFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("rumoka-ini-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::size_t EntriesIn(const fs::path& dir) const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+  }
+
+  fs::path dir_;
+};
+
+}  // namespace
+
+TEST(IniDocument, SetKeepsEverythingElseByteForByte) {
+  // CRLF line ends, a comment, a junk line, a key before any section, odd
+  // spacing and other sections: all must survive a rewrite untouched.
+  const std::string before =
+      "stray=1\r\n"
+      "; comment\r\n"
+      "[Other]\r\n"
+      "  NormPos = keep me  \r\n"
+      "\r\n"
+      "[tform5]\r\n"
+      "junk line without equals\r\n"
+      "normpos(1024x768)=1,2,3,4\r\n"
+      "\r\n"
+      "[Last]\r\n"
+      "x=y";
+  TIniDocument doc = TIniDocument::Parse(before);
+  doc.Set("TForm5", "NormPos(1024X768)", "5,6,7,8");
+  doc.Set("TForm5", "Visible", "0");
+  doc.Set("Last", "z", "w");
+  EXPECT_EQ(doc.Text(),
+            "stray=1\r\n"
+            "; comment\r\n"
+            "[Other]\r\n"
+            "  NormPos = keep me  \r\n"
+            "\r\n"
+            "[tform5]\r\n"
+            "junk line without equals\r\n"
+            "normpos(1024x768)=5,6,7,8\r\n"
+            "Visible=0\r\n"
+            "\r\n"
+            "[Last]\r\n"
+            "x=y\r\n"
+            "z=w\r\n");
+}
+
+TEST(IniDocument, LookupIgnoresAsciiCaseAndSurroundingBlanks) {
+  const TIniDocument doc = TIniDocument::Parse(
+      "\xEF\xBB\xBF[TForm5]\r\n"
+      "  NormPos(1024x768)  =  1,2,3,4  \r\n"
+      "ShowCmd=2\r\n"
+      "ShowCmd=3\r\n"  // the first of two keys counts
+      "[TFORM5]\n"
+      "Flags=9\n");
+  EXPECT_EQ(doc.Get("tform5", "NORMPOS(1024X768)"), "1,2,3,4");
+  EXPECT_EQ(doc.Get("TForm5", "showcmd"), "2");
+  // The second section of the same name is never looked at.
+  EXPECT_EQ(doc.Get("TForm5", "Flags"), std::nullopt);
+  EXPECT_EQ(doc.Get("TForm5", "Flags", "0"), "0");
+  EXPECT_EQ(doc.Get("Missing", "ShowCmd"), std::nullopt);
+}
+
+TEST(IniDocument, MalformedLinesAreKeptAndIgnored) {
+  const std::string text =
+      "=no name\n"
+      "[Unclosed\n"
+      "key=outside a section\n"
+      "[S]\n"
+      "=empty key\n"
+      "bare words\n"
+      "a=b=c\n"
+      "\x01\xff binary=junk\n";
+  TIniDocument doc = TIniDocument::Parse(text);
+  EXPECT_EQ(doc.Text(), text);
+  EXPECT_EQ(doc.Get("Unclosed", "key"), std::nullopt);
+  EXPECT_EQ(doc.Get("S", "a"), "b=c");
+  EXPECT_EQ(doc.Get("S", "\x01\xff binary"), "junk");
+  EXPECT_EQ(doc.Get("S", "bare words"), std::nullopt);
+}
+
+TEST(IniDocument, AppendsKeysAndSections) {
+  struct Case {
+    const char* before;
+    const char* section;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"", "S", "[S]\nk=v\n"},
+      {"[A]\na=1", "A", "[A]\na=1\nk=v\n"},  // no final line end
+      {"[A]\na=1", "S", "[A]\na=1\n\n[S]\nk=v\n"},
+      {"[S]\na=1\n\n\n[B]\n", "S", "[S]\na=1\nk=v\n\n\n[B]\n"},
+      {"[S]\n", "S", "[S]\nk=v\n"},
+      {"\xEF\xBB\xBF[A]\r\n", "S", "\xEF\xBB\xBF[A]\r\n\r\n[S]\r\nk=v\r\n"},
+  };
+  for (const Case& c : cases) {
+    TIniDocument doc = TIniDocument::Parse(c.before);
+    doc.Set(c.section, "k", "v");
+    EXPECT_EQ(doc.Text(), c.after) << "before: " << c.before;
+    EXPECT_EQ(TIniDocument::Parse(doc.Text()).Get(c.section, "k"), "v");
+  }
+}
+
+TEST(IniDocument, RefusesEntriesThatWouldNotReadBack) {
+  TIniDocument doc;
+  EXPECT_THROW(doc.Set("S", "a=b", "v"), std::invalid_argument);
+  EXPECT_THROW(doc.Set("S", "k", "line\nbreak"), std::invalid_argument);
+  EXPECT_THROW(doc.Set("S]", "k", "v"), std::invalid_argument);
+  EXPECT_THROW(doc.Set("S", " k", "v"), std::invalid_argument);
+  EXPECT_EQ(doc.Text(), "");
+}
+
+TEST_F(IniFileTest, MissingFileReadsEmptyAndWriteReadsBack) {
+  const TIniFile file(dir_ / "calc.INI");
+  EXPECT_EQ(file.ReadString("TForm5", "ShowCmd", "1"), "1");
+  EXPECT_EQ(TIniFile(dir_ / "no-dir" / "calc.INI").Read().Text(), "");
+
+  file.WriteStrings("TForm5", {{"ShowCmd", "2"}, {"NormPos(1024x768)", "1,2,3,4"}});
+  file.WriteString("TForm5", "showcmd", "1");
+  EXPECT_EQ(ReadAll(file.Path()), "[TForm5]\nShowCmd=1\nNormPos(1024x768)=1,2,3,4\n");
+  EXPECT_EQ(EntriesIn(dir_), 1u) << "temporary file left behind";
+}
+
+TEST_F(IniFileTest, WritesThroughSymbolicLink) {
+  WriteAll(dir_ / "real.INI", "[A]\nx=1\n");
+  fs::create_symlink("real.INI", dir_ / "link.INI");
+  TIniFile(dir_ / "link.INI").WriteString("A", "y", "2");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.INI"));
+  EXPECT_EQ(ReadAll(dir_ / "real.INI"), "[A]\nx=1\ny=2\n");
+}
+
+TEST_F(IniFileTest, FailedWriteThrowsAndKeepsTheOldFile) {
+  // Chmod does not stop root, so the failures are made from the file system's
+  // shape: a parent that is a regular file, and a directory in the file's place.
+  WriteAll(dir_ / "plain", "not a directory");
+  const fs::path under_file = dir_ / "plain" / "calc.INI";
+  try {
+    TIniFile(under_file).WriteString("TForm5", "Flags", "0");
+    FAIL() << "no exception";
+  } catch (const EIniFileException& e) {
+    EXPECT_EQ(e.Message(), under_file.string() + " に書き込めません");
+  }
+
+  fs::create_directories(dir_ / "calc.INI" / "inside");
+  EXPECT_THROW(TIniFile(dir_ / "calc.INI").WriteString("TForm5", "Flags", "0"), EIniFileException);
+  EXPECT_TRUE(fs::is_directory(dir_ / "calc.INI" / "inside"));
+  EXPECT_EQ(ReadAll(dir_ / "plain"), "not a directory");
+  EXPECT_EQ(EntriesIn(dir_), 2u) << "temporary file left behind";
+}
+
+TEST_F(IniFileTest, UnreadableFileIsNeitherReadNorOverwritten) {
+  // Far larger than any placement file: refused, and kept as it is.
+  const fs::path big = dir_ / "calc.INI";
+  WriteAll(big, "[TForm5]\nShowCmd=2\n");
+  fs::resize_file(big, 17 * 1024 * 1024);
+  const TIniFile file(big, "calc.INI");
+  EXPECT_THROW(file.Read(), EFOpenError);
+  try {
+    file.WriteString("TForm5", "Flags", "0");
+    FAIL() << "no exception";
+  } catch (const EIniFileException& e) {
+    EXPECT_EQ(e.Message(), "calc.INI に書き込めません");
+  }
+  EXPECT_EQ(fs::file_size(big), 17u * 1024 * 1024);
+  std::string head(19, '\0');
+  std::ifstream(big, std::ios::binary).read(head.data(), 19);
+  EXPECT_EQ(head, "[TForm5]\nShowCmd=2\n");
+}

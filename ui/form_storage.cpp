@@ -1,0 +1,239 @@
+#include "ui/form_storage.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+#include <QWidget>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+#include "core/errors.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kFlags[] = "Flags";
+constexpr char kShowCmd[] = "ShowCmd";
+constexpr char kPixelsPerInch[] = "PixelsPerInch";
+constexpr char kMinMaxPos[] = "MinMaxPos";
+constexpr char kNormPos[] = "NormPos";
+constexpr char kVisible[] = "Visible";
+
+// Show commands of the Windows placement record that the file holds.
+constexpr int kShowNormal = 1;
+constexpr int kShowMinimized = 2;
+constexpr int kShowMaximized = 3;
+constexpr int kShowMinNoActive = 7;
+constexpr int kShowMinimize = 6;
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+std::optional<int> ParseInt(std::string_view text) {
+  text = TrimBlanks(text);
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::string FormatRect(const std::array<int, 4>& r) {
+  return std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]) + "," +
+         std::to_string(r[3]);
+}
+
+// The stored normal rectangle: the key for this screen size first, then the
+// plain key.
+std::optional<std::array<int, 4>> StoredNormPos(const TIniDocument& doc, const TScreenInfo& screen,
+                                                const char* section) {
+  auto text = doc.Get(section, kNormPos + ScreenSuffix(screen.Width, screen.Height));
+  if (!text) text = doc.Get(section, kNormPos);
+  if (!text) return std::nullopt;
+  return ParseRect(*text);
+}
+
+fs::path ConfigFolder() {
+  // XDG: a relative XDG_CONFIG_HOME is invalid and is to be ignored.
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') return xdg;
+  if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
+    return fs::path(home) / ".config";
+  }
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
+    return fs::path(pw->pw_dir) / ".config";
+  }
+  return fs::path(".config");
+}
+
+}  // namespace
+
+std::string ScreenSuffix(int width, int height) {
+  return "(" + std::to_string(width) + "x" + std::to_string(height) + ")";
+}
+
+std::optional<std::array<int, 4>> ParseRect(std::string_view text) {
+  std::array<int, 4> rect{};
+  for (std::size_t i = 0; i < rect.size(); ++i) {
+    std::size_t comma = text.find(',');
+    bool last = i + 1 == rect.size();
+    if (last != (comma == std::string_view::npos)) return std::nullopt;
+    auto value = ParseInt(text.substr(0, comma));
+    if (!value) return std::nullopt;
+    rect[i] = *value;
+    if (!last) text.remove_prefix(comma + 1);
+  }
+  return rect;
+}
+
+TRestoreDecision DecidePlacement(const TIniDocument& doc, const TScreenInfo& screen,
+                                 const char* section) {
+  TRestoreDecision decision;
+  // A position stored at another pixels-per-inch setting belongs to another
+  // layout of the desktop: the window is then centred instead.
+  auto ppi = doc.Get(section, kPixelsPerInch);
+  auto stored_ppi = ppi ? ParseInt(*ppi) : std::nullopt;
+  if (stored_ppi && *stored_ppi == screen.PixelsPerInch) {
+    // Only left and top: the window keeps its own fixed size.
+    if (auto rect = StoredNormPos(doc, screen, section)) decision.TopLeft = {(*rect)[0], (*rect)[1]};
+  }
+  auto cmd_text = doc.Get(section, kShowCmd);
+  switch (cmd_text ? ParseInt(*cmd_text).value_or(kShowNormal) : kShowNormal) {
+    case kShowMinimized:
+    case kShowMinimize:
+    case kShowMinNoActive:
+      decision.Start = TStartState::ssMinimized;
+      break;
+    case kShowMaximized:
+      decision.Start = TStartState::ssMaximized;
+      break;
+    default:
+      decision.Start = TStartState::ssNormal;
+      break;
+  }
+  return decision;
+}
+
+std::vector<std::pair<std::string, std::string>> PlacementKeys(const TPlacementSnapshot& s) {
+  const std::string suffix = ScreenSuffix(s.Screen.Width, s.Screen.Height);
+  // The program never has a minimised or maximised position of its own;
+  // -1 in every field is what Windows stores for "not set".
+  const std::string min_max = FormatRect({-1, -1, -1, -1});
+  const std::string norm = FormatRect(s.NormPos);
+  return {
+      {kFlags, std::to_string(s.Flags)},
+      {kShowCmd, std::to_string(s.ShowCmd)},
+      {kPixelsPerInch, std::to_string(s.Screen.PixelsPerInch)},
+      {kMinMaxPos + suffix, min_max},
+      {kMinMaxPos, min_max},
+      {kNormPos + suffix, norm},
+      {kNormPos, norm},
+      {kVisible, s.Visible ? "1" : "0"},
+  };
+}
+
+fs::path DefaultPlacementPath() {
+  fs::path exe;
+  if (QCoreApplication::instance()) {
+    exe = fs::path(QCoreApplication::applicationFilePath().toStdString());
+  }
+  if (exe.empty()) {
+    std::error_code ec;
+    exe = fs::read_symlink("/proc/self/exe", ec);
+  }
+  fs::path name = exe.filename();
+  if (name.empty()) name = "rumoka-calc";
+  name.replace_extension(".INI");
+  return ConfigFolder() / name;
+}
+
+TFormStorage::TFormStorage(QWidget& form)
+    : form_(form),
+      path_(DefaultPlacementPath()),
+      can_place_(!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {}
+
+void TFormStorage::SetIniPath(fs::path path) { path_ = std::move(path); }
+
+TScreenInfo TFormStorage::CurrentScreen() const {
+  QScreen* screen = form_.screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  const QSize size = screen->geometry().size();
+  return {size.width(), size.height(), static_cast<int>(std::lround(screen->logicalDotsPerInch()))};
+}
+
+bool TFormStorage::RestorePlacement() {
+  restored_ = false;
+  saved_ = false;
+  const TRestoreDecision decision = DecidePlacement(TIniFile(path_).Read(), CurrentScreen());
+  // The window has no maximised state: a stored 3 starts it normal.
+  start_ = decision.Start == TStartState::ssMaximized ? TStartState::ssNormal : decision.Start;
+
+  bool applied = false;
+  if (decision.TopLeft && can_place_) {
+    const QRect frame(QPoint(decision.TopLeft->first, decision.TopLeft->second),
+                      form_.frameGeometry().size());
+    // Like Windows, never bring a window back where no screen shows it (a
+    // monitor that has gone): it is centred instead.
+    for (QScreen* screen : QGuiApplication::screens()) {
+      if (screen->geometry().intersects(frame)) {
+        form_.move(frame.topLeft());
+        applied = true;
+        break;
+      }
+    }
+  }
+  restored_ = true;
+  return applied;
+}
+
+void TFormStorage::SaveAtClose() {
+  if (!restored_) return;
+  Save(false);
+  saved_ = true;
+}
+
+void TFormStorage::SaveAtDestroy() {
+  if (!restored_ || saved_) return;
+  Save(true);
+  saved_ = true;
+}
+
+void TFormStorage::Save(bool visible) {
+  const TIniFile file(path_);
+  std::error_code ec;
+  fs::create_directories(path_.parent_path().empty() ? fs::path(".") : path_.parent_path(), ec);
+  TIniDocument doc;
+  try {
+    doc = file.Read();
+  } catch (const EFOpenError&) {
+    // A file we cannot read is not replaced by one that lost its contents.
+    throw EIniFileException(msg::Format(msg::kIniWriteError, file.DisplayName()));
+  }
+
+  TPlacementSnapshot snapshot;
+  snapshot.Screen = CurrentScreen();
+  snapshot.ShowCmd = form_.isMinimized()   ? kShowMinimized
+                     : form_.isMaximized() ? kShowMaximized
+                                           : kShowNormal;
+  const QRect frame = form_.frameGeometry();
+  snapshot.NormPos = {frame.left(), frame.top(), frame.left() + frame.width(),
+                      frame.top() + frame.height()};
+  if (!can_place_) {
+    // Where windows cannot be placed, the position Qt reports means
+    // nothing; keep the one the file has for a desktop where it does.
+    if (auto kept = StoredNormPos(doc, snapshot.Screen, kPlacementSection)) snapshot.NormPos = *kept;
+  }
+  snapshot.Visible = visible;
+
+  for (const auto& [key, value] : PlacementKeys(snapshot)) doc.Set(kPlacementSection, key, value);
+  file.Write(doc);
+}

@@ -1,0 +1,102 @@
+// The placement store: keeps the main window's position and start state in
+// an INI file between runs. The file is named after the executable with the
+// extension ".INI" ("rumoka-calc.INI") and lives in the user's configuration
+// folder; the section is "TForm5". Nothing else is stored here.
+//
+// The decisions (which key, the pixels-per-inch check, the start state) and
+// the exact keys a save writes are pure functions below, so they are tested
+// without a window; TFormStorage only gathers the window's values and applies
+// the result.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/ini_file.h"
+
+class QWidget;
+
+inline constexpr char kPlacementSection[] = "TForm5";
+
+enum class TStartState { ssNormal, ssMinimized, ssMaximized };
+
+// What the screen looks like now.
+struct TScreenInfo {
+  int Width = 0;
+  int Height = 0;
+  int PixelsPerInch = 96;
+};
+
+struct TRestoreDecision {
+  std::optional<std::pair<int, int>> TopLeft;  // the frame's left and top
+  TStartState Start = TStartState::ssNormal;
+};
+
+// Reads the placement keys of `section` as a restore uses them. Missing or
+// unreadable values fall back to the window's own placement.
+TRestoreDecision DecidePlacement(const TIniDocument& doc, const TScreenInfo& screen,
+                                 const char* section = kPlacementSection);
+
+// Parses "%d,%d,%d,%d"; nullopt unless it is exactly four integers.
+std::optional<std::array<int, 4>> ParseRect(std::string_view text);
+
+// The screen-size suffix of the position keys: "(1024x768)".
+std::string ScreenSuffix(int width, int height);
+
+struct TPlacementSnapshot {
+  int Flags = 0;
+  int ShowCmd = 1;  // 1 normal, 2 minimised, 3 maximised
+  TScreenInfo Screen;
+  std::array<int, 4> NormPos{};  // left, top, right, bottom of the frame
+  bool Visible = false;
+};
+
+// The keys of a save, in the order they are written.
+std::vector<std::pair<std::string, std::string>> PlacementKeys(const TPlacementSnapshot& snapshot);
+
+// The default file: <config folder>/<executable name with extension .INI>.
+std::filesystem::path DefaultPlacementPath();
+
+class TFormStorage {
+ public:
+  explicit TFormStorage(QWidget& form);
+
+  // Replaces the default file (tests, or a program that wants another one).
+  void SetIniPath(std::filesystem::path path);
+  const std::filesystem::path& IniPath() const { return path_; }
+
+  // Call once, before the window is first shown. Moves the window to the
+  // stored position and returns true if one was applied (the window then
+  // skips centring). Throws EFOpenError if the file exists but cannot be
+  // read; the restore has then not completed, and no save happens this run.
+  bool RestorePlacement();
+  bool StartMinimized() const { return start_ == TStartState::ssMinimized; }
+  TStartState StartState() const { return start_; }
+  bool RestoreCompleted() const { return restored_; }
+
+  // Save when the window closes ("Visible" 0), and at destruction if no save
+  // has completed since the restore ("Visible" 1). Both do nothing unless
+  // the restore completed, and throw EIniFileException on failure, leaving
+  // the old file as it was.
+  void SaveAtClose();
+  void SaveAtDestroy();
+
+  // Platforms where a program cannot place its windows (Wayland): the stored
+  // position is kept in the file but not applied. Detected at construction.
+  void SetCanPlaceWindows(bool can) { can_place_ = can; }
+
+ private:
+  void Save(bool visible);
+  TScreenInfo CurrentScreen() const;
+
+  QWidget& form_;
+  std::filesystem::path path_;
+  bool can_place_ = true;
+  bool restored_ = false;
+  bool saved_ = false;
+  TStartState start_ = TStartState::ssNormal;
+};

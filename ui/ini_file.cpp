@@ -1,0 +1,298 @@
+#include "ui/ini_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <stdexcept>
+
+#include "core/errors.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+// A placement file is a few hundred bytes; anything this large is not one
+// of ours, and reading it whole would only waste memory.
+constexpr off_t kMaxFileSize = 16 * 1024 * 1024;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+// "[Name]" (the last "]" closes it, as the profile functions read it).
+std::optional<std::string_view> SectionName(std::string_view raw) {
+  std::string_view t = Trim(raw);
+  if (t.empty() || t.front() != '[') return std::nullopt;
+  std::size_t close = t.rfind(']');
+  if (close == std::string_view::npos) return std::nullopt;
+  return Trim(t.substr(1, close - 1));
+}
+
+struct KeyValue {
+  std::string_view name;
+  std::string_view value;
+};
+
+std::optional<KeyValue> ParseKeyLine(std::string_view raw) {
+  std::string_view t = Trim(raw);
+  if (t.empty() || t.front() == '[') return std::nullopt;
+  std::size_t eq = t.find('=');
+  if (eq == std::string_view::npos) return std::nullopt;
+  std::string_view name = Trim(t.substr(0, eq));
+  if (name.empty()) return std::nullopt;
+  return KeyValue{name, Trim(t.substr(eq + 1))};
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+void CheckName(std::string_view name, std::string_view what) {
+  if (name.empty() || HasLineBreak(name) || Trim(name) != name) {
+    throw std::invalid_argument("INI " + std::string(what) + " name cannot be stored: " +
+                                std::string(name));
+  }
+}
+
+}  // namespace
+
+TIniDocument TIniDocument::Parse(std::string_view text) {
+  TIniDocument doc;
+  if (text.substr(0, kBom.size()) == kBom) {
+    doc.bom_ = true;
+    text.remove_prefix(kBom.size());
+  }
+  bool seen_line_end = false;
+  while (!text.empty()) {
+    std::size_t nl = text.find('\n');
+    if (nl == std::string_view::npos) {
+      // Last line without a line end: kept as is, a stray "\r" included.
+      doc.lines_.push_back({std::string(text), doc.prefers_crlf_});
+      doc.final_newline_ = false;
+      break;
+    }
+    std::string_view raw = text.substr(0, nl);
+    bool crlf = !raw.empty() && raw.back() == '\r';
+    if (crlf) raw.remove_suffix(1);
+    if (!seen_line_end) {
+      doc.prefers_crlf_ = crlf;
+      seen_line_end = true;
+    }
+    doc.lines_.push_back({std::string(raw), crlf});
+    text.remove_prefix(nl + 1);
+  }
+  return doc;
+}
+
+std::optional<TIniDocument::SectionSpan> TIniDocument::FindSection(std::string_view section) const {
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    auto name = SectionName(lines_[i].raw);
+    if (!name || !SameName(*name, section)) continue;
+    std::size_t end = i + 1;
+    while (end < lines_.size() && !SectionName(lines_[end].raw)) ++end;
+    return SectionSpan{i, end};
+  }
+  return std::nullopt;
+}
+
+std::optional<TIniDocument::KeyLine> TIniDocument::FindKey(const SectionSpan& span,
+                                                           std::string_view key) const {
+  for (std::size_t i = span.header + 1; i < span.end; ++i) {
+    auto kv = ParseKeyLine(lines_[i].raw);
+    if (kv && SameName(kv->name, key)) return KeyLine{i, kv->name, kv->value};
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> TIniDocument::Get(std::string_view section, std::string_view key) const {
+  auto span = FindSection(section);
+  if (!span) return std::nullopt;
+  auto found = FindKey(*span, key);
+  if (!found) return std::nullopt;
+  return std::string(found->value);
+}
+
+std::string TIniDocument::Get(std::string_view section, std::string_view key,
+                              std::string_view default_value) const {
+  auto value = Get(section, key);
+  return value ? *value : std::string(default_value);
+}
+
+void TIniDocument::InsertLine(std::size_t at, std::string raw) {
+  if (at == lines_.size()) {
+    // The old last line now needs its line end.
+    if (!lines_.empty() && !final_newline_) lines_.back().crlf = prefers_crlf_;
+    final_newline_ = true;
+  }
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(raw), prefers_crlf_});
+}
+
+void TIniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
+  CheckName(section, "section");
+  CheckName(key, "key");
+  if (section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
+      key.front() == '[' || HasLineBreak(value)) {
+    throw std::invalid_argument("INI entry cannot be stored: " + std::string(key));
+  }
+
+  auto span = FindSection(section);
+  if (!span) {
+    if (!lines_.empty() && !Trim(lines_.back().raw).empty()) InsertLine(lines_.size(), "");
+    InsertLine(lines_.size(), "[" + std::string(section) + "]");
+    InsertLine(lines_.size(), std::string(key) + "=" + std::string(value));
+    return;
+  }
+  if (auto found = FindKey(*span, key)) {
+    // Keep the key's spelling as the file has it, like the profile functions.
+    lines_[found->index].raw = std::string(found->name) + "=" + std::string(value);
+    return;
+  }
+  // After the section's last non-blank line, so the blank line that
+  // separates it from the next section stays where it is.
+  std::size_t at = span->end;
+  while (at > span->header + 1 && Trim(lines_[at - 1].raw).empty()) --at;
+  InsertLine(at, std::string(key) + "=" + std::string(value));
+}
+
+std::string TIniDocument::Text() const {
+  std::string out;
+  if (bom_) out += kBom;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    out += lines_[i].raw;
+    if (i + 1 < lines_.size() || final_newline_) out += lines_[i].crlf ? "\r\n" : "\n";
+  }
+  return out;
+}
+
+TIniFile::TIniFile(fs::path path, std::string display_name)
+    : path_(std::move(path)), display_name_(std::move(display_name)) {
+  if (display_name_.empty()) display_name_ = path_.string();
+}
+
+TIniDocument TIniFile::Read() const {
+  auto fail = [this]() -> TIniDocument {
+    throw EFOpenError(msg::Format(msg::kFOpenError, display_name_));
+  };
+  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    // Missing, or a parent that is not a directory: nothing stored yet.
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    return fail();
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize) {
+    ::close(fd);
+    return fail();
+  }
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || static_cast<off_t>(text.size()) + n > kMaxFileSize) {
+      ::close(fd);
+      return fail();
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return TIniDocument::Parse(text);
+}
+
+void TIniFile::ThrowWriteError() const {
+  throw EIniFileException(msg::Format(msg::kIniWriteError, display_name_));
+}
+
+void TIniFile::Write(const TIniDocument& document) const {
+  // Write through a symbolic link rather than replace the link itself.
+  fs::path target = path_;
+  std::error_code ec;
+  if (fs::is_symlink(path_, ec)) {
+    target = fs::weakly_canonical(path_, ec);
+    if (ec) ThrowWriteError();
+  }
+  fs::path dir = target.parent_path();
+  if (dir.empty()) dir = ".";
+
+  struct stat old {};
+  bool had_old = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+
+  static std::atomic<unsigned> counter{0};
+  fs::path temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = dir / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(counter++));
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) ThrowWriteError();
+
+  bool ok = true;
+  if (had_old) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+  const std::string text = document.Text();
+  std::size_t done = 0;
+  while (ok && done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  // The data must be on disk before the rename makes it the file.
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    ThrowWriteError();
+  }
+  // Make the rename itself durable; the file is already complete either way.
+  int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd >= 0) {
+    ::fsync(dir_fd);
+    ::close(dir_fd);
+  }
+}
+
+std::string TIniFile::ReadString(std::string_view section, std::string_view key,
+                                 std::string_view default_value) const {
+  return Read().Get(section, key, default_value);
+}
+
+void TIniFile::WriteStrings(std::string_view section,
+                            const std::vector<std::pair<std::string, std::string>>& values) const {
+  TIniDocument document;
+  try {
+    document = Read();
+  } catch (const EFOpenError&) {
+    // Writing now would throw away whatever the unreadable file holds.
+    ThrowWriteError();
+  }
+  for (const auto& [key, value] : values) document.Set(section, key, value);
+  Write(document);
+}
+
+void TIniFile::WriteString(std::string_view section, std::string_view key,
+                           std::string_view value) const {
+  WriteStrings(section, {{std::string(key), std::string(value)}});
+}

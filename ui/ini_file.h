@@ -1,0 +1,99 @@
+// INI files read and written the way the Windows profile functions treat
+// them: "[Section]" headers and "key=value" lines, section and key names
+// compared without regard to ASCII case, and everything the program does not
+// touch (other sections, other keys, comments, junk lines, the line ends and
+// a UTF-8 byte-order mark) kept byte for byte. Key names are taken verbatim,
+// so names such as "NormPos(1024x768)" survive, which QSettings would escape.
+//
+// TIniDocument is the text model and does no I/O; TIniFile reads a document
+// from disk and writes one back atomically (temporary file, fsync, rename),
+// so a crash never leaves half a file behind.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class TIniDocument {
+ public:
+  TIniDocument() = default;
+  static TIniDocument Parse(std::string_view text);
+
+  // The value of the first matching key in the first matching section, with
+  // surrounding blanks removed; nullopt if either is missing.
+  std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+  std::string Get(std::string_view section, std::string_view key,
+                  std::string_view default_value) const;
+
+  // Replaces the key's value in place, or appends the key at the end of its
+  // section, creating the section at the end of the text if needed. Throws
+  // std::invalid_argument for a name or value that would not read back as
+  // written (line breaks anywhere, "=" or a leading "[" in a key name, "]" in
+  // a section name, blanks around either name).
+  void Set(std::string_view section, std::string_view key, std::string_view value);
+
+  std::string Text() const;
+
+ private:
+  struct Line {
+    std::string raw;  // as in the file, without its line end
+    bool crlf = false;
+  };
+  struct KeyLine {
+    std::size_t index = 0;
+    std::string_view name;
+    std::string_view value;
+  };
+
+  // Where a section's lines lie: [header, end).
+  struct SectionSpan {
+    std::size_t header = 0;
+    std::size_t end = 0;
+  };
+
+  std::optional<SectionSpan> FindSection(std::string_view section) const;
+  std::optional<KeyLine> FindKey(const SectionSpan& span, std::string_view key) const;
+  void InsertLine(std::size_t at, std::string raw);
+
+  bool bom_ = false;
+  std::vector<Line> lines_;
+  bool final_newline_ = true;  // whether the last line ended with a line end
+  bool prefers_crlf_ = false;  // line end for lines we add
+};
+
+class TIniFile {
+ public:
+  // path: the file on disk. display_name: the name used in error messages;
+  // the full path when left empty.
+  explicit TIniFile(std::filesystem::path path, std::string display_name = {});
+
+  const std::filesystem::path& Path() const { return path_; }
+  const std::string& DisplayName() const { return display_name_; }
+
+  // A missing file reads as empty. A file that exists but cannot be read
+  // throws EFOpenError ("ﾌｧｲﾙ %s は開けません").
+  TIniDocument Read() const;
+
+  // Replaces the file with the document's text. Throws EIniFileException
+  // ("%s に書き込めません") on any failure; the old file is then untouched.
+  void Write(const TIniDocument& document) const;
+
+  // Profile-function style single calls, built on Read and Write.
+  std::string ReadString(std::string_view section, std::string_view key,
+                         std::string_view default_value) const;
+  // Writes several keys in one rewrite of the file, in the given order. An
+  // existing file that cannot be read is not overwritten: EIniFileException.
+  void WriteStrings(std::string_view section,
+                    const std::vector<std::pair<std::string, std::string>>& values) const;
+  void WriteString(std::string_view section, std::string_view key, std::string_view value) const;
+
+ private:
+  [[noreturn]] void ThrowWriteError() const;
+
+  std::filesystem::path path_;
+  std::string display_name_;
+};
