@@ -1,0 +1,42 @@
+#pragma once
+// Colours as the form stores them: a 32-bit value that is either a fixed
+// colour 0x00BBGGRR or a system colour 0x80000000 + the system's colour index.
+// System colours are resolved against the application palette each time they
+// are painted, so they follow the desktop's theme.
+
+#include <QColor>
+#include <cstdint>
+
+using TColor = std::uint32_t;
+
+inline constexpr TColor clBlack = 0x00000000;
+inline constexpr TColor clWhite = 0x00FFFFFF;
+inline constexpr TColor clAqua = 0x00FFFF00;
+inline constexpr TColor clYellow = 0x0000FFFF;
+inline constexpr TColor clRed = 0x000000FF;
+
+inline constexpr TColor clSystemColor = 0x80000000;
+inline constexpr TColor clActiveCaption = 0x80000002;
+inline constexpr TColor clInactiveCaption = 0x80000003;
+inline constexpr TColor clMenu = 0x80000004;
+inline constexpr TColor clWindow = 0x80000005;
+inline constexpr TColor clMenuText = 0x80000007;
+inline constexpr TColor clWindowText = 0x80000008;
+inline constexpr TColor clCaptionText = 0x80000009;
+inline constexpr TColor clHighlight = 0x8000000D;
+inline constexpr TColor clHighlightText = 0x8000000E;
+inline constexpr TColor clBtnFace = 0x8000000F;
+inline constexpr TColor clBtnShadow = 0x80000010;
+inline constexpr TColor clGrayText = 0x80000011;
+inline constexpr TColor clBtnText = 0x80000012;
+inline constexpr TColor clInactiveCaptionText = 0x80000013;
+inline constexpr TColor clBtnHighlight = 0x80000014;
+
+inline constexpr bool IsSystemColor(TColor color) { return (color & clSystemColor) != 0; }
+
+// The QColor to paint with: fixed colours exactly, system colours from the
+// application palette (an unknown system index gives the window text colour).
+QColor ColorToQColor(TColor color);
+
+// The fixed colour of `color` (alpha dropped), e.g. for a colour dialog's result.
+TColor QColorToColor(const QColor& color);

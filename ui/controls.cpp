@@ -1,0 +1,131 @@
+#include "ui/controls.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+TLabel::TLabel(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void TLabel::SetCaption(const QString& caption) {
+  if (caption == Caption_) return;
+  Caption_ = caption;
+  if (AutoSize_) FitToText();
+  update();
+}
+
+void TLabel::SetFontColor(TColor color) {
+  FontColor_ = color;
+  update();
+}
+
+void TLabel::SetColor(TColor color) {
+  Color_ = color;
+  update();
+}
+
+void TLabel::SetTransparent(bool transparent) {
+  Transparent_ = transparent;
+  update();
+}
+
+void TLabel::SetAlignment(TAlignment alignment) {
+  Alignment_ = alignment;
+  update();
+}
+
+void TLabel::SetAutoSize(bool autoSize) {
+  AutoSize_ = autoSize;
+  if (AutoSize_) FitToText();
+}
+
+void TLabel::FitToText() {
+  resize(fontMetrics().horizontalAdvance(Caption_), height());
+}
+
+int TLabel::TextLeft() const {
+  if (Alignment_ == TAlignment::taLeftJustify) return 0;
+  return width() - fontMetrics().horizontalAdvance(Caption_);
+}
+
+void TLabel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (!Transparent_) painter.fillRect(rect(), ColorToQColor(Color_));
+  painter.setFont(font());
+  painter.setPen(ColorToQColor(FontColor_));
+  // One line from the top; the painter clips whatever lies outside the label.
+  painter.drawText(QPoint(TextLeft(), fontMetrics().ascent()), Caption_);
+}
+
+TPanel::TPanel(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+
+void TPanel::SetBevels(TBevelCut outer, TBevelCut inner) {
+  Outer_ = outer;
+  Inner_ = inner;
+  update();
+}
+
+void TPanel::SetColor(TColor color) {
+  Color_ = color;
+  update();
+}
+
+int TPanel::BevelWidth() const {
+  return (Outer_ != TBevelCut::bvNone ? 1 : 0) + (Inner_ != TBevelCut::bvNone ? 1 : 0);
+}
+
+namespace {
+
+// One 1-pixel edge: a lowered edge is dark at the top and left, light at the
+// bottom and right; a raised one the other way round.
+void DrawBevel(QPainter& painter, QRect rect, TBevelCut cut) {
+  if (cut == TBevelCut::bvNone) return;
+  const QColor dark = ColorToQColor(clBtnShadow);
+  const QColor light = ColorToQColor(clBtnHighlight);
+  const QColor topLeft = cut == TBevelCut::bvLowered ? dark : light;
+  const QColor bottomRight = cut == TBevelCut::bvLowered ? light : dark;
+  painter.setPen(topLeft);
+  painter.drawLine(rect.topLeft(), rect.topRight());
+  painter.drawLine(rect.topLeft(), rect.bottomLeft());
+  painter.setPen(bottomRight);
+  painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+  painter.drawLine(rect.topRight(), rect.bottomRight());
+}
+
+}  // namespace
+
+void TPanel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), ColorToQColor(Color_));
+  QRect edge = rect();
+  DrawBevel(painter, edge, Outer_);
+  if (Outer_ != TBevelCut::bvNone) edge.adjust(1, 1, -1, -1);
+  DrawBevel(painter, edge, Inner_);
+}
+
+TButton::TButton(QWidget* parent) : QPushButton(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAutoDefault(false);
+}
+
+void TButton::keyPressEvent(QKeyEvent* event) {
+  const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (modifiers == Qt::NoModifier) click();
+      break;
+    case Qt::Key_Space:
+      QPushButton::keyPressEvent(event);  // pressed now, clicked on release
+      break;
+    default:
+      break;
+  }
+  event->accept();
+}
+
+void TButton::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space)
+    QPushButton::keyReleaseEvent(event);
+  event->accept();
+}

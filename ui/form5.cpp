@@ -1,0 +1,325 @@
+#include "ui/form5.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+
+#include "ui/keymap.h"
+#include "ui/layout.h"
+
+namespace {
+
+using KeyMember = TSpeedButton* TForm5::*;
+using LabelMember = TLabel* TForm5::*;
+
+// Index 0 stands for "no control", so that numbers index directly.
+constexpr std::array<KeyMember, 30> kKeyMembers{
+    nullptr,
+    &TForm5::SpeedButton1, &TForm5::SpeedButton2, &TForm5::SpeedButton3, &TForm5::SpeedButton4,
+    &TForm5::SpeedButton5, &TForm5::SpeedButton6, &TForm5::SpeedButton7, &TForm5::SpeedButton8,
+    &TForm5::SpeedButton9, &TForm5::SpeedButton10, &TForm5::SpeedButton11, &TForm5::SpeedButton12,
+    &TForm5::SpeedButton13, &TForm5::SpeedButton14, &TForm5::SpeedButton15, &TForm5::SpeedButton16,
+    &TForm5::SpeedButton17, &TForm5::SpeedButton18, &TForm5::SpeedButton19, &TForm5::SpeedButton20,
+    &TForm5::SpeedButton21, &TForm5::SpeedButton22, &TForm5::SpeedButton23, &TForm5::SpeedButton24,
+    &TForm5::SpeedButton25, &TForm5::SpeedButton26, &TForm5::SpeedButton27, &TForm5::SpeedButton28,
+    &TForm5::SpeedButton29};
+constexpr std::array<LabelMember, 38> kLabelMembers{
+    nullptr,
+    &TForm5::Label1, &TForm5::Label2, &TForm5::Label3, &TForm5::Label4,
+    &TForm5::Label5, &TForm5::Label6, &TForm5::Label7, &TForm5::Label8,
+    &TForm5::Label9, &TForm5::Label10, &TForm5::Label11, &TForm5::Label12,
+    &TForm5::Label13, &TForm5::Label14, &TForm5::Label15, &TForm5::Label16,
+    &TForm5::Label17, &TForm5::Label18, &TForm5::Label19, &TForm5::Label20,
+    &TForm5::Label21, &TForm5::Label22, &TForm5::Label23, &TForm5::Label24,
+    &TForm5::Label25, &TForm5::Label26, &TForm5::Label27, &TForm5::Label28,
+    &TForm5::Label29, &TForm5::Label30, &TForm5::Label31, &TForm5::Label32,
+    &TForm5::Label33, &TForm5::Label34, &TForm5::Label35, &TForm5::Label36,
+    &TForm5::Label37};
+
+QFont CaptionFont(int fontHeight) {
+  QFont font(QString::fromUtf8(layout::kCaptionFamily.data(), layout::kCaptionFamily.size()));
+  font.setPixelSize(-fontHeight);
+  font.setBold(true);
+  return font;
+}
+
+QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int32_t TagOf(const QObject* sender) {
+  if (auto* key = qobject_cast<const TSpeedButton*>(sender)) return key->Tag;
+  if (auto* button = dynamic_cast<const TButton*>(sender)) return button->Tag;
+  return 0;
+}
+
+}  // namespace
+
+TForm5::TForm5(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint) {
+  setObjectName("Form5");
+  setWindowTitle(ToQString(layout::kCaption));
+  QFont formFont(ToQString(layout::kFormFamily));
+  formFont.setPixelSize(-layout::kFormFontHeight);
+  setFont(formFont);
+  // The window's colour is the desktop's button face; it shows where no picture is drawn.
+  QPalette windowPalette = palette();
+  windowPalette.setColor(QPalette::Window, ColorToQColor(clBtnFace));
+  setPalette(windowPalette);
+  setAutoFillBackground(true);
+
+  BuildFrame();
+  BuildControls();
+  FormCreate(this);
+}
+
+TForm5::~TForm5() {
+  hide();
+  RunDestroyStep(SaveOnDestroyHook);
+  RunDestroyStep([this] { FormDestroy(this); });
+}
+
+void TForm5::RunDestroyStep(const std::function<void()>& step) noexcept {
+  if (!step) return;
+  try {
+    step();
+  } catch (...) {
+    if (!ReportFailureHook) return;
+    try {
+      ReportFailureHook(std::current_exception());
+    } catch (...) {
+      // Nothing is left to report to.
+    }
+  }
+}
+
+// The one place that decides the window's geometry: the frame layout holds
+// Client at its fixed size and fixes the window to the layout's size.
+void TForm5::BuildFrame() {
+  FrameLayout_ = new QVBoxLayout(this);
+  FrameLayout_->setContentsMargins(0, 0, 0, 0);
+  FrameLayout_->setSpacing(0);
+  FrameLayout_->setSizeConstraint(QLayout::SetFixedSize);
+  Client = new QWidget(this);
+  Client->setObjectName("Client");
+  Client->setFixedSize(layout::kClientWidth, layout::kClientHeight);
+  FrameLayout_->addWidget(Client);
+  FrameLayout_->activate();
+}
+
+void TForm5::BuildControls() {
+  Image1 = new QWidget(Client);
+  Image1->setObjectName("Image1");
+  Image1->setGeometry(0, 0, layout::kClientWidth, layout::kClientHeight);
+
+  for (const layout::TControlSpec& spec : layout::kClientControls) BuildControl(spec, Client);
+
+  Image2 = new QWidget(Client);
+  Image2->setObjectName("Image2");
+  Image2->setGeometry(256, 152, 105, 105);
+  Image2->hide();
+
+  BuildDisplays();
+  BuildHelpPanel();
+}
+
+QWidget* TForm5::BuildControl(const layout::TControlSpec& spec, QWidget* parent) {
+  QWidget* control = nullptr;
+  switch (spec.Kind) {
+    case layout::TControlKind::ckSpeedButton: {
+      auto* key = new TSpeedButton(parent);
+      key->setText(ToQString(spec.Caption));
+      key->Tag = spec.Tag;
+      key->SetFontColor(spec.FontColor);
+      this->*kKeyMembers.at(static_cast<size_t>(spec.Number)) = key;
+      control = key;
+      break;
+    }
+    case layout::TControlKind::ckLabel: {
+      auto* label = new TLabel(parent);
+      label->SetCaption(ToQString(spec.Caption));
+      label->SetFontColor(spec.FontColor);
+      this->*kLabelMembers.at(static_cast<size_t>(spec.Number)) = label;
+      control = label;
+      break;
+    }
+    case layout::TControlKind::ckButton: {
+      auto* button = new TButton(parent);
+      button->setText(ToQString(spec.Caption));
+      button->Tag = spec.Tag;
+      button->setDefault(true);
+      QPalette buttonPalette = button->palette();
+      buttonPalette.setColor(QPalette::ButtonText, ColorToQColor(spec.FontColor));
+      button->setPalette(buttonPalette);
+      Button1 = button;
+      control = button;
+      break;
+    }
+  }
+  control->setObjectName(QString::fromStdString(layout::ControlName(spec)));
+  control->setGeometry(spec.Left, spec.Top, spec.Width, spec.Height);
+  control->setFont(CaptionFont(spec.FontHeight));
+
+  if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    void (TForm5::*handler)(QObject*) = nullptr;
+    switch (spec.Handler) {
+      case layout::THandlerKind::hkNone: break;
+      case layout::THandlerKind::hkGeneal: handler = &TForm5::SpeedButtonGenealClick; break;
+      case layout::THandlerKind::hkBK: handler = &TForm5::SpeedButtonBKClick; break;
+      case layout::THandlerKind::hkColor: handler = &TForm5::SpeedButtonColorClick; break;
+      case layout::THandlerKind::hkLoad: handler = &TForm5::SpeedButtonLoadClick; break;
+      case layout::THandlerKind::hkFavorite: handler = &TForm5::SpeedButtonFavoriteClick; break;
+    }
+    if (handler)
+      connect(button, &QAbstractButton::clicked, this, [this, handler, button] { (this->*handler)(button); });
+  }
+  return control;
+}
+
+void TForm5::BuildDisplays() {
+  // The operator indicator shows the picture around its text and keeps its
+  // left edge where its text grows or shrinks.
+  Label2->SetTransparent(true);
+  Label2->SetAutoSize(true);
+
+  for (const layout::TDisplaySpec& display : layout::kDisplays) {
+    auto* panel = new TPanel(Client);
+    panel->setObjectName(QStringLiteral("Panel%1").arg(display.Panel.Number));
+    panel->setGeometry(display.Panel.Left, display.Panel.Top, display.Panel.Width, display.Panel.Height);
+    panel->SetBevels(display.Panel.BevelOuter, display.Panel.BevelInner);
+    (display.Panel.Number == 1 ? Panel1 : Panel2) = panel;
+    auto* label = static_cast<TLabel*>(BuildControl(display.Label, panel));
+    label->SetColor(clWhite);
+    label->SetAlignment(TAlignment::taRightJustify);
+  }
+}
+
+void TForm5::BuildHelpPanel() {
+  const layout::TPanelSpec& spec = layout::kHelpPanel;
+  Panel3 = new TPanel(Client);
+  Panel3->setObjectName("Panel3");
+  Panel3->setGeometry(spec.Left, spec.Top, spec.Width, spec.Height);
+  Panel3->SetBevels(spec.BevelOuter, spec.BevelInner);
+  Panel3->SetColor(clBtnFace);
+  for (const layout::TControlSpec& control : layout::kHelpPanelControls) {
+    QWidget* widget = BuildControl(control, Panel3);
+    if (auto* label = dynamic_cast<TLabel*>(widget)) label->SetColor(clBtnFace);
+  }
+  Panel3->setVisible(spec.Visible);
+}
+
+TSpeedButton* TForm5::SpeedButtonByNumber(int number) const {
+  if (number < 1 || number >= static_cast<int>(kKeyMembers.size())) return nullptr;
+  return this->*kKeyMembers[static_cast<size_t>(number)];
+}
+
+TLabel* TForm5::LabelByNumber(int number) const {
+  if (number < 1 || number >= static_cast<int>(kLabelMembers.size())) return nullptr;
+  return this->*kLabelMembers[static_cast<size_t>(number)];
+}
+
+void TForm5::HandleKey(int32_t code) { Engine_.HandleKey(code); }
+
+void TForm5::ApplyOperator(int32_t op) { Engine_.ApplyOperator(op); }
+
+void TForm5::SetMainText(std::string_view text) {
+  MainText_.assign(text);
+  Label1->SetCaption(ToQString(text));
+}
+
+void TForm5::SetOperatorText(std::string_view text) { Label2->SetCaption(ToQString(text)); }
+
+void TForm5::SetMemoryText(std::string_view text) { Label3->SetCaption(ToQString(text)); }
+
+bool TForm5::HelpPanelShown() const { return !Panel3->isHidden(); }
+
+void TForm5::ToggleHelpPanel() {
+  if (!HelpPanelShown()) {
+    Panel3->show();
+    return;
+  }
+  // OK loses the focus to the window itself, so the keys drive the calculator again.
+  if (QWidget* focused = focusWidget(); focused && Panel3->isAncestorOf(focused)) focused->clearFocus();
+  Panel3->hide();
+}
+
+void TForm5::FormKeyDown(QObject*, const QKeyEvent& event) { HandleKey(VirtualKeyFromEvent(event)); }
+
+void TForm5::SpeedButtonGenealClick(QObject* Sender) { HandleKey(TagOf(Sender)); }
+
+// Tab, Enter and the like are dialog keys: they act on the controls before
+// they could reach FormKeyDown. Alt combinations skip them.
+bool TForm5::DialogKey(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+  if (modifiers & Qt::AltModifier) return false;
+  switch (event.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      if (modifiers & Qt::ControlModifier) return false;
+      focusNextPrevChild(event.key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // The default button takes Enter while it could take the focus.
+      if (modifiers != Qt::NoModifier || !HelpPanelShown() || !Button1->isEnabled()) return false;
+      Button1->click();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TForm5::event(QEvent* event) {
+  if (event->type() == QEvent::KeyPress && DialogKey(*static_cast<QKeyEvent*>(event))) return true;
+  return QWidget::event(event);
+}
+
+void TForm5::keyPressEvent(QKeyEvent* event) {
+  FormKeyDown(this, *event);
+  QWidget::keyPressEvent(event);
+}
+
+// The only tab stop is OK, and only while the help panel shows it.
+bool TForm5::focusNextPrevChild(bool next) {
+  if (HelpPanelShown() && Button1->isEnabled())
+    Button1->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
+void TForm5::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (FirstShowDone_) return;
+  FirstShowDone_ = true;
+  // The window is centred after the restore and FormShow, even when either fails.
+  struct CentreUnlessPlaced {
+    TForm5& form;
+    ~CentreUnlessPlaced() {
+      if (!form.PlacementApplied) form.CenterOnScreen();
+    }
+  } centre{*this};
+  if (RestorePlacementHook) RestorePlacementHook();
+  FormShow(this);
+}
+
+void TForm5::CenterOnScreen() {
+  FrameLayout_->activate();
+  const QScreen* screen = this->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->geometry();
+  const QSize outer = frameGeometry().size();
+  move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+       area.y() + std::max(0, (area.height() - outer.height()) / 2));
+}
+
+void TForm5::closeEvent(QCloseEvent* event) {
+  event->accept();
+  if (SaveOnCloseHook) SaveOnCloseHook();
+}

@@ -1,0 +1,136 @@
+#pragma once
+// The calculator's only window. It builds its controls from the layout
+// tables, hands every click of a calculator key and every key-down it receives
+// to the calculator core as one command code, and backs the core's display
+// with its labels and its help panel.
+//
+// Structure: TForm5 is the top-level widget; `Client` (380 x 296) parents
+// every control. The window's own layout holds just `Client`, so a caption
+// strip and a border can be added around it without touching any control.
+
+#include <QWidget>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/calc.h"
+#include "ui/colors.h"
+#include "ui/controls.h"
+#include "ui/speed_button.h"
+
+class QDropEvent;
+class QKeyEvent;
+class QVBoxLayout;
+
+namespace layout {
+struct TControlSpec;
+}
+
+class TForm5 : public QWidget, public TCalcDisplay {
+  Q_OBJECT
+
+ public:
+  explicit TForm5(QWidget* parent = nullptr);
+  ~TForm5() override;
+
+  // The controls of the form, bottom to top.
+  QWidget* Client = nullptr;
+  QWidget* Image1 = nullptr;  // the background picture; paints nothing until a picture is drawn
+  QWidget* Image2 = nullptr;  // hidden holder of the last JPEG picture
+  TPanel *Panel1 = nullptr, *Panel2 = nullptr, *Panel3 = nullptr;
+  TSpeedButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr, *SpeedButton4 = nullptr,
+      *SpeedButton5 = nullptr, *SpeedButton6 = nullptr, *SpeedButton7 = nullptr, *SpeedButton8 = nullptr,
+      *SpeedButton9 = nullptr, *SpeedButton10 = nullptr, *SpeedButton11 = nullptr, *SpeedButton12 = nullptr,
+      *SpeedButton13 = nullptr, *SpeedButton14 = nullptr, *SpeedButton15 = nullptr, *SpeedButton16 = nullptr,
+      *SpeedButton17 = nullptr, *SpeedButton18 = nullptr, *SpeedButton19 = nullptr, *SpeedButton20 = nullptr,
+      *SpeedButton21 = nullptr, *SpeedButton22 = nullptr, *SpeedButton23 = nullptr, *SpeedButton24 = nullptr,
+      *SpeedButton25 = nullptr, *SpeedButton26 = nullptr, *SpeedButton27 = nullptr, *SpeedButton28 = nullptr,
+      *SpeedButton29 = nullptr;
+  TLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr,
+      *Label6 = nullptr, *Label7 = nullptr, *Label8 = nullptr, *Label9 = nullptr, *Label10 = nullptr,
+      *Label11 = nullptr, *Label12 = nullptr, *Label13 = nullptr, *Label14 = nullptr, *Label15 = nullptr,
+      *Label16 = nullptr, *Label17 = nullptr, *Label18 = nullptr, *Label19 = nullptr, *Label20 = nullptr,
+      *Label21 = nullptr, *Label22 = nullptr, *Label23 = nullptr, *Label24 = nullptr, *Label25 = nullptr,
+      *Label26 = nullptr, *Label27 = nullptr, *Label28 = nullptr, *Label29 = nullptr, *Label30 = nullptr,
+      *Label31 = nullptr, *Label32 = nullptr, *Label33 = nullptr, *Label34 = nullptr, *Label35 = nullptr,
+      *Label36 = nullptr, *Label37 = nullptr;
+  TButton* Button1 = nullptr;
+
+  // SpeedButton1 .. SpeedButton29 and Label1 .. Label37 by number.
+  TSpeedButton* SpeedButtonByNumber(int number) const;
+  TLabel* LabelByNumber(int number) const;
+
+  // The calculator. HandleKey lets the core's failures through to the event loop.
+  void HandleKey(int32_t code);
+  void ApplyOperator(int32_t op);
+  TCalcEngine& Engine() { return Engine_; }
+
+  // TCalcDisplay, backed by Label1, Label2, Label3 and Panel3.
+  std::string_view GetMainText() const override { return MainText_; }
+  void SetMainText(std::string_view text) override;
+  void SetOperatorText(std::string_view text) override;
+  void SetMemoryText(std::string_view text) override;
+  void ToggleHelpPanel() override;
+
+  // The caption colour of the 24 calculator keys in picture mode.
+  TColor KeyColor = clAqua;
+  void SetKeyColor(TColor color);
+
+  // Event handlers, under the names the form gives them.
+  void FormCreate(QObject* Sender);
+  void FormShow(QObject* Sender);
+  void FormDestroy(QObject* Sender);
+  void FormKeyDown(QObject* Sender, const QKeyEvent& event);
+  void SpeedButtonGenealClick(QObject* Sender);
+  void SpeedButtonColorClick(QObject* Sender);
+  void SpeedButtonLoadClick(QObject* Sender);
+  void SpeedButtonFavoriteClick(QObject* Sender);
+  void SpeedButtonBKClick(QObject* Sender);
+  void WMDropFiles(QDropEvent& event);
+
+  // Hooks for the placement store and the start-up code.
+  // First show: RestorePlacementHook, then FormShow, then centring unless
+  // PlacementApplied; all before the window becomes visible.
+  std::function<void()> RestorePlacementHook;
+  bool PlacementApplied = false;
+  // Runs from closeEvent; the window closes even if it throws.
+  std::function<void()> SaveOnCloseHook;
+  // Destruction: the window is hidden, then SaveOnDestroyHook, then FormDestroy.
+  std::function<void()> SaveOnDestroyHook;
+  // A destructor cannot let a failure out: those of SaveOnDestroyHook and
+  // FormDestroy are handed here instead (the error box), each on its own.
+  std::function<void(std::exception_ptr)> ReportFailureHook;
+
+  // The window's layout: Client alone, no margins. Its size constraint fixes
+  // the window to whatever it holds.
+  QVBoxLayout* FrameLayout() const { return FrameLayout_; }
+  // Centres the window (outer size) on its screen, clamped to the top-left corner.
+  void CenterOnScreen();
+  bool HelpPanelShown() const;
+  bool FirstShowDone() const { return FirstShowDone_; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void BuildFrame();
+  void BuildControls();
+  QWidget* BuildControl(const layout::TControlSpec& spec, QWidget* parent);
+  void BuildDisplays();
+  void BuildHelpPanel();
+  bool DialogKey(const QKeyEvent& event);
+  void RunDestroyStep(const std::function<void()>& step) noexcept;
+
+  QVBoxLayout* FrameLayout_ = nullptr;
+  std::string MainText_ = "0";
+  TCalcEngine Engine_{*this};
+  bool FirstShowDone_ = false;
+};
