@@ -172,21 +172,20 @@ double TextToNumber(std::string_view text) {
   collect(fracBegin, fracEnd);
   if (count == 0) return negative ? -0.0 : 0.0;
 
-  const char* extendedMax = ExtendedMaxDigits();
-  if (count > kExtendedMaxDigits ||
-      (count == kExtendedMaxDigits &&
-       CompareFraction(digits, count, extendedMax, kExtendedMaxDigits) > 0)) {
-    FailConvert(text);
-  }
+  // 0.d1d2...dk beyond 0.m1m2... of the extended maximum, at exponent 4933.
+  auto beyondExtended = [&](int64_t decimalExponent) {
+    constexpr auto kLimit = static_cast<int64_t>(kExtendedMaxDigits);
+    return decimalExponent > kLimit ||
+           (decimalExponent == kLimit &&
+            CompareFraction(digits, count, ExtendedMaxDigits(), kExtendedMaxDigits) > 0);
+  };
+  if (count > kExtendedMaxDigits || beyondExtended(static_cast<int64_t>(count))) FailConvert(text);
+
   // value = 0.d1d2...dk * 10^decimalExponent
   const int64_t fractionDigits = static_cast<int64_t>(fracEnd - fracBegin);
   const int64_t decimalExponent = static_cast<int64_t>(count) + exponent - fractionDigits;
   while (digits[count - 1] == '0') --count;
-  if (decimalExponent > static_cast<int64_t>(kExtendedMaxDigits) ||
-      (decimalExponent == static_cast<int64_t>(kExtendedMaxDigits) &&
-       CompareFraction(digits, count, extendedMax, kExtendedMaxDigits) > 0)) {
-    FailConvert(text);
-  }
+  if (beyondExtended(decimalExponent)) FailConvert(text);
   // At least 10^309 overflows; below 10^-324 is under half the smallest
   // subnormal and rounds to zero. In between from_chars rounds correctly.
   if (decimalExponent > 309) FailOverflow();

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/calc.h"
 
@@ -111,24 +112,35 @@ int Malformed(const TInput& in, const char* what) {
   return 1;
 }
 
+// Reads "code code ..." into codes; false when the line is malformed.
+bool ParseCodes(std::string_view line, std::vector<int32_t>& codes) {
+  codes.clear();
+  const char* p = line.data();
+  const char* end = p + line.size();
+  for (;;) {
+    while (p != end && *p == ' ') ++p;
+    if (p == end) return true;
+    int32_t code = 0;
+    const auto res = std::from_chars(p, end, code);
+    if (res.ec != std::errc() || (res.ptr != end && *res.ptr != ' ')) return false;
+    codes.push_back(code);
+    p = res.ptr;
+  }
+}
+
 int RunKeys(TInput& in, TOutput& out) {
   std::string_view line;
+  std::vector<int32_t> codes;
   while (in.Next(line)) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // The whole line is checked first, so a bad line prints nothing.
+    if (!ParseCodes(line, codes)) {
+      out.Flush();
+      return Malformed(in, "expected command codes (decimal 32-bit integers) separated by spaces");
+    }
     TPlainDisplay display;
     TCalcEngine engine(display);
-    const char* p = line.data();
-    const char* end = p + line.size();
-    for (;;) {
-      while (p != end && *p == ' ') ++p;
-      if (p == end) break;
-      int32_t code = 0;
-      const auto res = std::from_chars(p, end, code);
-      if (res.ec != std::errc() || (res.ptr != end && *res.ptr != ' ')) {
-        out.Flush();
-        return Malformed(in, "expected command codes (decimal 32-bit integers) separated by spaces");
-      }
-      p = res.ptr;
+    for (const int32_t code : codes) {
       std::string failure;
       try {
         engine.HandleKey(code);

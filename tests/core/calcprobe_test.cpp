@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,12 +14,18 @@ struct TProbeResult {
   std::string out;
 };
 
+constexpr const char* kProbe = RUMOKA_BINARY_DIR "/tools/calcprobe";
+
 TProbeResult RunProbe(const std::string& args, const std::string& input) {
+  if (!std::filesystem::exists(kProbe)) {
+    ADD_FAILURE() << kProbe << " is missing; build the calcprobe target first";
+    return {-1, ""};
+  }
   const std::string dir = testing::TempDir();
   const std::string in = dir + "calcprobe_in.txt";
   const std::string out = dir + "calcprobe_out.txt";
   std::ofstream(in, std::ios::binary) << input;
-  const std::string cmd = std::string("'") + RUMOKA_BINARY_DIR "/tools/calcprobe' " + args + " <'" +
+  const std::string cmd = std::string("'") + kProbe + "' " + args + " <'" +
                           in + "' >'" + out + "' 2>/dev/null";
   const int status = std::system(cmd.c_str());
   std::ostringstream text;
@@ -65,8 +72,11 @@ TEST(CoreCalcprobe, MalformedInputFails) {
   EXPECT_NE(RunProbe("n2t", "3ff00000\n").status, 0);
   EXPECT_NE(RunProbe("n2t", "3ff000000000000g\n").status, 0);
   EXPECT_NE(RunProbe("bogus", "").status, 0);
-  // Lines before the bad one are still written.
+  // Lines before the bad one are still written, nothing of the bad one.
   EXPECT_EQ(RunProbe("n2t", "4000000000000000\nzz\n").out, "2\n");
+  const auto keys = RunProbe("keys", "\n53 7x\n");
+  EXPECT_NE(keys.status, 0);
+  EXPECT_EQ(keys.out, "\n");
 }
 
 }  // namespace
