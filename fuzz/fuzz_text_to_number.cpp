@@ -1,0 +1,10 @@
+// Any text converted to a number, and the number back to text.
+#include "core/calc.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  try {
+    NumberToText(TextToNumber({reinterpret_cast<const char*>(data), size}));
+  } catch (const Exception&) {
+  }
+  return 0;
+}
