@@ -157,6 +157,7 @@ int32_t VirtualKeyFromSymbols(xkb_keysym_t level0, xkb_keysym_t level1) {
     case ']': return 221;
     case '\'':
     case '^': return 222;
+    case '!': return 223;  // VK_OEM_8, the French "!" key
     case 0: break;
     default: return 0;
   }
@@ -367,19 +368,6 @@ class TKeymapSource {
   bool defaultTried_ = false;
 };
 
-// The symbol `keymap` gives the key under the X modifier state (the X core
-// modifier bits are the keymap's first eight modifiers; the layout group
-// sits in bits 13-14).
-xkb_keysym_t SymbolUnderX11State(xkb_keymap* keymap, xkb_keycode_t keycode, uint32_t xState,
-                                 xkb_layout_index_t* layout) {
-  std::unique_ptr<xkb_state, decltype(&xkb_state_unref)> state(xkb_state_new(keymap),
-                                                               &xkb_state_unref);
-  if (!state) return XKB_KEY_NoSymbol;
-  xkb_state_update_mask(state.get(), xState & 0xff, 0, 0, 0, 0, (xState >> 13) & 3);
-  *layout = xkb_state_key_get_layout(state.get(), keycode);
-  return xkb_state_key_get_one_sym(state.get(), keycode);
-}
-
 bool SameLetterOrSymbol(xkb_keysym_t a, xkb_keysym_t b) {
   return a != XKB_KEY_NoSymbol && xkb_keysym_to_lower(a) == xkb_keysym_to_lower(b);
 }
@@ -400,10 +388,27 @@ bool SymbolsFromX11(TKeyFacts& facts, xkb_keysym_t eventSym, uint32_t xState) {
   return true;
 }
 
-// Fills the symbols from the default keymap when one of its layouts agrees
-// with the event; otherwise from the event's own symbol.
+// Fills the symbols from the default keymap (Wayland, or X11 without XKB).
 void SymbolsFromDefault(TKeyFacts& facts, xkb_keysym_t eventSym, bool shift) {
-  if (xkb_keymap* keymap = TKeymapSource::Instance().DefaultKeymap()) {
+  SymbolsFromGuessedKeymap(facts, TKeymapSource::Instance().DefaultKeymap(), eventSym, shift);
+}
+
+}  // namespace
+
+xkb_keysym_t SymbolUnderX11State(xkb_keymap* keymap, xkb_keycode_t keycode, uint32_t xState,
+                                 xkb_layout_index_t* layout) {
+  std::unique_ptr<xkb_state, decltype(&xkb_state_unref)> state(xkb_state_new(keymap),
+                                                               &xkb_state_unref);
+  *layout = XKB_LAYOUT_INVALID;
+  if (!state) return XKB_KEY_NoSymbol;
+  xkb_state_update_mask(state.get(), xState & 0xff, 0, 0, 0, 0, (xState >> 13) & 3);
+  *layout = xkb_state_key_get_layout(state.get(), keycode);
+  return xkb_state_key_get_one_sym(state.get(), keycode);
+}
+
+void SymbolsFromGuessedKeymap(TKeyFacts& facts, xkb_keymap* keymap, xkb_keysym_t eventSym,
+                              bool shift) {
+  if (keymap) {
     const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(keymap, facts.Keycode);
     for (xkb_layout_index_t layout = 0; layout < layouts; ++layout) {
       const auto [level0, level1] = KeySymbols(keymap, layout, facts.Keycode);
@@ -417,7 +422,6 @@ void SymbolsFromDefault(TKeyFacts& facts, xkb_keysym_t eventSym, bool shift) {
   (shift ? facts.Level1 : facts.Level0) = eventSym;
 }
 
-}  // namespace
 }  // namespace keymap
 
 int32_t VirtualKeyFromEvent(const QKeyEvent& event) {

@@ -45,6 +45,19 @@ int32_t VirtualKeyFromQtKey(int qtKey, bool keypad);
 std::pair<xkb_keysym_t, xkb_keysym_t> KeySymbols(xkb_keymap* keymap, xkb_layout_index_t layout,
                                                  xkb_keycode_t keycode);
 
+// The symbol `keymap` gives `keycode` under an X event's modifier state (the
+// X core modifier bits are the keymap's first eight modifiers, the layout
+// group sits in bits 13-14), and the layout in force for the key.
+xkb_keysym_t SymbolUnderX11State(xkb_keymap* keymap, xkb_keycode_t keycode, uint32_t xState,
+                                 xkb_layout_index_t* layout);
+
+// Fills facts.Level0/Level1 for facts.Keycode from the first layout of
+// `keymap` (may be null) whose symbols for the key agree with the event's
+// symbol; when none does, from the event's symbol itself, as the shifted
+// symbol if Shift was held. For keymaps that may not be the one in use.
+void SymbolsFromGuessedKeymap(TKeyFacts& facts, xkb_keymap* keymap, xkb_keysym_t eventSym,
+                              bool shift);
+
 // Whether a numeric-pad key's symbol, as the event reports it, is the digit
 // or point (Num Lock on) rather than a navigation symbol. False for other symbols.
 bool IsKeypadDigitSymbol(xkb_keysym_t sym);
