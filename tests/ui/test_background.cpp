@@ -27,6 +27,13 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+}  // namespace
+
+// Readable QStrings in failure messages (found by argument-dependent lookup).
+static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+
 // A picture whose every pixel differs from its neighbours, so a shifted or
 // mirrored row shows.
 Raster Pattern(int depth = 24) {
@@ -242,7 +249,11 @@ TEST_F(BackgroundTest, ExtensionPicksTheDrawing) {
 class SaveTest : public BackgroundTest {
  protected:
   QString saved() const { return SavedBackgroundPath(dir.path()); }
-  QStringList Entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+  QStringList Entries() const {
+    QStringList names = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    names.sort();
+    return names;
+  }
   // A background in place and an old saved file holding `old`.
   void Prepare(std::string_view old) {
     DrawBitmapFile(WriteBmp("p.bmp", Pattern()), image);
@@ -321,6 +332,7 @@ TEST_F(SaveTest, WriteFailingMidwayKeepsTheOldFile) {
 }
 
 TEST_F(BackgroundTest, StartupDrawsSavedElseDefault) {
+  constexpr std::string_view kNotBmp = "GIF89a: longer than a BMP's file and info headers, but no BMP at all";
   const Raster saved = Pattern(), fallback = Solid(0x123456);
   struct Case {
     const char* name;
@@ -337,14 +349,17 @@ TEST_F(BackgroundTest, StartupDrawsSavedElseDefault) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QTemporaryDir exeDir;
-    if (c.hasSaved)
-      WriteFile(SavedBackgroundPath(exeDir.path()), c.savedValid ? EncodeBmp(saved) : Bytes{'G', 'I', 'F', '8'});
+    if (c.hasSaved) {
+      WriteFile(SavedBackgroundPath(exeDir.path()), c.savedValid ? EncodeBmp(saved) : Bytes(kNotBmp.begin(), kNotBmp.end()));
+    }
     if (c.hasDefault) WriteFile(DefaultPicturePath(exeDir.path()), EncodeBmp(fallback));
     TImage startup;
     EXPECT_EQ(FailureOf<EInvalidGraphic>([&] { DrawStartupPicture(startup, exeDir.path()); }),
               c.fails ? std::string(msg::kInvalidGraphic) : "no failure");
     ASSERT_EQ(startup.HasBitmap(), c.drawn != nullptr);
-    if (c.drawn) EXPECT_EQ(startup.Bitmap()->pixels, c.drawn->pixels);
+    if (c.drawn) {
+      EXPECT_EQ(startup.Bitmap()->pixels, c.drawn->pixels);
+    }
   }
 }
 
