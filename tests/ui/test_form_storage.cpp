@@ -211,6 +211,10 @@ TEST(DefaultPlacementPath, ExecutableNameWithIniInConfigFolder) {
   const fs::path path = DefaultPlacementPath();
   EXPECT_EQ(path.filename(), "ui_tests.INI");
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && xdg[0] == '/') EXPECT_EQ(path.parent_path(), fs::path(xdg));
-  else EXPECT_EQ(path.parent_path().filename(), ".config");
+  const fs::path expected_dir = xdg && xdg[0] == '/' ? fs::path(xdg) : fs::path();
+  if (expected_dir.empty()) {
+    EXPECT_EQ(path.parent_path().filename(), ".config");
+  } else {
+    EXPECT_EQ(path.parent_path(), expected_dir);
+  }
 }
