@@ -1,0 +1,461 @@
+// The main window: its controls against the layout tables, and the ways
+// clicks and key presses reach the calculator, with the focus rules.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWindow>
+#include <functional>
+#include <memory>
+
+#include "ui/form5.h"
+#include "ui/layout.h"
+
+namespace {
+
+// The events as the platform would deliver them to a window: the mouse to
+// whatever lies on top at that spot (the release to the widget that got the
+// press), keys to the window's focus widget or to the window itself.
+// QApplication passes both on to the parents while they are ignored.
+class Delivery {
+ public:
+  explicit Delivery(QWidget& window) : window_(window) {}
+
+  void Press(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    pressed_ = window_.childAt(at);
+    if (!pressed_) pressed_ = &window_;
+    Send(QEvent::MouseButtonPress, at, button, button);
+  }
+  void Release(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    Send(QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+    pressed_ = nullptr;
+  }
+  void Click(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    Press(at, button);
+    Release(at, button);
+  }
+
+  void Key(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    QWidget* target = window_.focusWidget() ? window_.focusWidget() : &window_;
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    target = window_.focusWidget() ? window_.focusWidget() : &window_;
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(target, &release);
+  }
+
+ private:
+  void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    const QPointF local = pressed_->mapFrom(&window_, at);
+    const QPointF global = window_.mapToGlobal(at);
+    QMouseEvent event(type, local, local, global, button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(pressed_, &event);
+  }
+
+  QWidget& window_;
+  QWidget* pressed_ = nullptr;
+};
+
+bool WaitFor(const std::function<bool()>& condition) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > 3000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+class Form5Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<TForm5>();
+    form->show();
+    ASSERT_TRUE(WaitFor([&] { return form->windowHandle()->isExposed(); }));
+    delivery = std::make_unique<Delivery>(*form);
+  }
+
+  std::string Main() const { return std::string(form->GetMainText()); }
+
+  // Through the window, as the platform delivers them: the mouse goes to
+  // whatever lies on top at that spot.
+  void Click(QWidget* control, QPoint offset = {}) {
+    delivery->Click(At(control, offset));
+  }
+  QPoint At(QWidget* control, QPoint offset = {}) const {
+    return control->mapTo(form.get(), control->rect().center() + offset);
+  }
+  void ClickKeys(std::initializer_list<const char*> captions) {
+    for (const char* caption : captions) Click(KeyByCaption(caption));
+  }
+  TSpeedButton* KeyByCaption(std::string_view caption) const {
+    for (const auto& spec : layout::kClientControls)
+      if (spec.Kind == layout::TControlKind::ckSpeedButton && spec.Caption == caption)
+        return form->SpeedButtonByNumber(spec.Number);
+    return nullptr;
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QString text;
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) text = QChar(key);
+    delivery->Key(key, modifiers, text);
+  }
+
+  std::unique_ptr<TForm5> form;
+  std::unique_ptr<Delivery> delivery;
+};
+
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+void ExpectCaptionFont(const QWidget& control, const layout::TControlSpec& spec) {
+  EXPECT_EQ(control.font().pixelSize(), -spec.FontHeight);
+  EXPECT_TRUE(control.font().bold());
+  EXPECT_EQ(control.font().family(), Q(layout::kCaptionFamily));
+}
+
+void ExpectControl(const TForm5& form, const layout::TControlSpec& spec, const QWidget* parent) {
+  SCOPED_TRACE(layout::ControlName(spec));
+  auto* control = form.findChild<QWidget*>(Q(layout::ControlName(spec)));
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(control->parentWidget(), parent);
+  EXPECT_EQ(control->focusPolicy(), spec.Kind == layout::TControlKind::ckButton ? Qt::StrongFocus : Qt::NoFocus);
+  ExpectCaptionFont(*control, spec);
+  if (auto* key = dynamic_cast<TSpeedButton*>(control)) {
+    EXPECT_EQ(key->geometry(), QRect(spec.Left, spec.Top, spec.Width, spec.Height));
+    EXPECT_EQ(key->text(), Q(spec.Caption));
+    EXPECT_EQ(key->Tag, spec.Tag);
+    EXPECT_EQ(key->FontColor(), spec.FontColor);
+    EXPECT_TRUE(key->Flat());
+    EXPECT_EQ(key, form.SpeedButtonByNumber(spec.Number));
+  } else if (auto* label = dynamic_cast<TLabel*>(control)) {
+    EXPECT_EQ(label->Caption(), Q(spec.Caption));
+    EXPECT_EQ(label->FontColor(), spec.FontColor);
+    EXPECT_EQ(label->pos(), QPoint(spec.Left, spec.Top));
+    EXPECT_EQ(label->height(), spec.Height);
+    EXPECT_EQ(label->width(), spec.Width);  // Label2 sizes itself to "=": the same 20 pixels
+    EXPECT_EQ(label, form.LabelByNumber(spec.Number));
+  } else if (auto* button = dynamic_cast<TButton*>(control)) {
+    EXPECT_EQ(button->geometry(), QRect(spec.Left, spec.Top, spec.Width, spec.Height));
+    EXPECT_EQ(button->text(), Q(spec.Caption));
+    EXPECT_EQ(button->Tag, spec.Tag);
+    EXPECT_TRUE(button->isDefault());
+    EXPECT_EQ(button, form.Button1);
+  } else {
+    ADD_FAILURE() << "unexpected control type";
+  }
+}
+
+TEST_F(Form5Test, WindowProperties) {
+  EXPECT_EQ(form->windowTitle(), QString::fromUtf8("るもか電卓"));
+  EXPECT_EQ(form->Client->size(), QSize(380, 296));
+  EXPECT_EQ(form->Client->mapTo(form.get(), QPoint(0, 0)), QPoint(0, 0));
+  EXPECT_EQ(form->size(), QSize(380, 296));
+  EXPECT_EQ(form->minimumSize(), form->maximumSize());  // not resizable
+  const Qt::WindowFlags flags = form->windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(form->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
+  EXPECT_EQ(form->Image1->geometry(), QRect(0, 0, 380, 296));
+  EXPECT_TRUE(form->Image2->isHidden());
+  EXPECT_TRUE(form->Panel3->isHidden());
+  EXPECT_EQ(form->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(Form5Test, ControlsMatchTheLayoutTables) {
+  for (const auto& spec : layout::kClientControls) ExpectControl(*form, spec, form->Client);
+  for (const auto& spec : layout::kHelpPanelControls) ExpectControl(*form, spec, form->Panel3);
+  for (const auto& display : layout::kDisplays) {
+    auto* panel = form->findChild<TPanel*>(QStringLiteral("Panel%1").arg(display.Panel.Number));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->geometry(), QRect(display.Panel.Left, display.Panel.Top, display.Panel.Width, display.Panel.Height));
+    EXPECT_EQ(panel->BevelWidth(), 2);
+    ExpectControl(*form, display.Label, panel);
+  }
+  EXPECT_EQ(form->Panel3->geometry(), QRect(0, 0, 380, 296));
+  EXPECT_EQ(form->Panel3->BevelWidth(), 1);
+  EXPECT_EQ(form->Panel3->Color(), clBtnFace);
+  EXPECT_EQ(form->Label1->Color(), clWhite);
+  EXPECT_TRUE(form->Label2->Transparent());
+  for (int n = 1; n <= 29; ++n) EXPECT_NE(form->SpeedButtonByNumber(n), nullptr) << n;
+  for (int n = 1; n <= 37; ++n) EXPECT_NE(form->LabelByNumber(n), nullptr) << n;
+}
+
+TEST_F(Form5Test, ZOrderFollowsTheForm) {
+  QStringList names;
+  for (QObject* child : form->Client->children())
+    if (child->isWidgetType()) names << child->objectName();
+  QStringList expected{"Image1"};
+  for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 11})
+    expected << QStringLiteral("SpeedButton%1").arg(n);
+  expected << "Label2";
+  for (int n = 21; n <= 29; ++n) expected << QStringLiteral("SpeedButton%1").arg(n);
+  expected << "Image2" << "Panel1" << "Panel2" << "Panel3";
+  EXPECT_EQ(names, expected);
+
+  QStringList helpNames;
+  for (QObject* child : form->Panel3->children())
+    if (child->isWidgetType()) helpNames << child->objectName();
+  QStringList helpExpected;
+  for (const auto& spec : layout::kHelpPanelControls) helpExpected << Q(layout::ControlName(spec));
+  EXPECT_EQ(helpNames, helpExpected);
+}
+
+TEST_F(Form5Test, ClickedKeysDriveTheCalculator) {
+  struct Case {
+    std::initializer_list<const char*> keys;
+    const char* main;
+    const char* op;
+  };
+  const Case cases[] = {
+      {{"1", "+", "2", "="}, "3", "="},
+      {{"AC", "7", "X", "6", "-"}, "42", "-"},
+      {{"AC", "9", "/", "4", "="}, "2.25", "="},
+      {{"AC", "1", "2", "BS", ".", "5", "+/-"}, "-1.5", "="},
+      {{"C", "8", "M+", "CM", "RM"}, "8", "="},
+  };
+  for (const Case& c : cases) {
+    ClickKeys(c.keys);
+    EXPECT_EQ(Main(), c.main);
+    EXPECT_EQ(form->Label2->Caption().toStdString(), c.op);
+  }
+  ClickKeys({"AC", "5", "M+"});
+  EXPECT_EQ(form->Label3->Caption(), "5");
+  // Clicking keys leaves the keyboard with the window.
+  EXPECT_EQ(form->focusWidget(), nullptr);
+  Key(Qt::Key_1);
+  EXPECT_EQ(Main(), "51");
+}
+
+TEST_F(Form5Test, OperatorIndicatorSizesToItsText) {
+  ClickKeys({"2", "X"});
+  EXPECT_EQ(form->Label2->Caption(), "X");
+  EXPECT_EQ(form->Label2->x(), 16);
+  EXPECT_EQ(form->Label2->width(), form->Label2->fontMetrics().horizontalAdvance("X"));
+}
+
+TEST_F(Form5Test, PressReleasedElsewhereSendsNothing) {
+  TSpeedButton* five = KeyByCaption("5");
+  delivery->Press(At(five));
+  delivery->Release(At(KeyByCaption("6")));
+  EXPECT_EQ(Main(), "0");
+  // Pressed on the key and released on it after wandering: a click.
+  delivery->Press(At(five));
+  delivery->Release(At(five, {5, 5}));
+  EXPECT_EQ(Main(), "5");
+  // Only the left button clicks.
+  delivery->Click(At(five), Qt::RightButton);
+  EXPECT_EQ(Main(), "5");
+}
+
+TEST_F(Form5Test, KeysReachTheCalculator) {
+  Key(Qt::Key_1);
+  Key(Qt::Key_2);
+  Key(Qt::Key_Plus, Qt::KeypadModifier);
+  Key(Qt::Key_3);
+  Key(Qt::Key_Return);  // the panel is hidden: Enter is equals
+  EXPECT_EQ(Main(), "15");
+  Key(Qt::Key_Up);  // memory add
+  EXPECT_EQ(form->Label3->Caption(), "15");
+  Key(Qt::Key_A, Qt::ShiftModifier);  // all clear
+  EXPECT_EQ(Main(), "0");
+  Key(Qt::Key_4, Qt::AltModifier);  // Alt combinations reach the calculator with their plain code
+  EXPECT_EQ(Main(), "4");
+  Key(Qt::Key_Return, Qt::ShiftModifier);  // not a dialog key with a modifier: equals
+  EXPECT_EQ(Main(), "4");
+  EXPECT_EQ(form->Label2->Caption(), "=");
+
+  // Every auto-repeated key-down counts.
+  Key(Qt::Key_Escape);
+  Key(Qt::Key_A);
+  for (int i = 0; i < 3; ++i) {
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, "7", /*autorep=*/true);
+    QApplication::sendEvent(form.get(), &repeat);
+  }
+  EXPECT_EQ(Main(), "777");
+}
+
+TEST_F(Form5Test, HelpPanelToggles) {
+  Click(form->SpeedButton26);  // ?
+  EXPECT_FALSE(form->Panel3->isHidden());
+  Key(Qt::Key_H);
+  EXPECT_TRUE(form->Panel3->isHidden());
+  Key(Qt::Key_H);
+  EXPECT_FALSE(form->Panel3->isHidden());
+  // Clicks anywhere but OK hit the panel: no key beneath gets them. (The ?
+  // key lies under OK.)
+  int bkClicks = 0;
+  QObject::connect(form->SpeedButton20, &QAbstractButton::clicked, [&] { ++bkClicks; });
+  Click(KeyByCaption("5"));
+  Click(form->SpeedButton20);
+  Click(form->SpeedButton27);
+  EXPECT_EQ(bkClicks, 0);
+  EXPECT_FALSE(form->Panel3->isHidden());
+  EXPECT_EQ(Main(), "0");
+  // Digits typed with the window focused work behind the panel.
+  Key(Qt::Key_8);
+  EXPECT_EQ(Main(), "8");
+  Click(form->Button1);
+  EXPECT_TRUE(form->Panel3->isHidden());
+  EXPECT_EQ(form->focusWidget(), nullptr);  // the focus is back with the window
+  Key(Qt::Key_9);
+  EXPECT_EQ(Main(), "89");
+}
+
+TEST_F(Form5Test, TabReachesOkOnlyWhileThePanelShows) {
+  // Hidden panel: Tab does nothing and never reaches the calculator, which
+  // would replace the unconvertible "-" by its running result.
+  form->SetMainText("-");
+  Key(Qt::Key_Tab);
+  Key(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(form->focusWidget(), nullptr);
+  EXPECT_EQ(Main(), "-");
+
+  Key(Qt::Key_H);
+  Key(Qt::Key_Tab);
+  EXPECT_TRUE(form->Button1->hasFocus());
+  Key(Qt::Key_Tab);
+  EXPECT_TRUE(form->Button1->hasFocus());
+  // OK keeps every key but Enter and Space.
+  Key(Qt::Key_5);
+  Key(Qt::Key_Up);
+  Key(Qt::Key_H);
+  EXPECT_FALSE(form->Panel3->isHidden());
+  EXPECT_EQ(Main(), "0");
+  EXPECT_EQ(form->Label3->Caption(), "0");
+  Key(Qt::Key_Space);
+  EXPECT_TRUE(form->Panel3->isHidden());
+  EXPECT_EQ(form->focusWidget(), nullptr);
+  Key(Qt::Key_5);
+  EXPECT_EQ(Main(), "5");
+
+  Key(Qt::Key_H);
+  Key(Qt::Key_Tab);
+  Key(Qt::Key_Return);  // Enter on the focused OK
+  EXPECT_TRUE(form->Panel3->isHidden());
+  Key(Qt::Key_6);
+  EXPECT_EQ(Main(), "56");
+}
+
+TEST_F(Form5Test, EnterClicksOkWhileThePanelShows) {
+  Key(Qt::Key_2);
+  Key(Qt::Key_Plus, Qt::KeypadModifier);
+  Key(Qt::Key_3);
+  Key(Qt::Key_H);
+  Key(Qt::Key_Enter, Qt::KeypadModifier);  // the window holds the focus; Enter clicks OK
+  EXPECT_TRUE(form->Panel3->isHidden());
+  EXPECT_EQ(Main(), "3");  // the calculator saw no equals
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Main(), "5");
+}
+
+TEST_F(Form5Test, ReactivationFocusesOkWhileThePanelShows) {
+  QWidget other;
+  other.show();
+  auto activate = [](QWidget& window) {
+    window.activateWindow();
+    return WaitFor([&] { return QApplication::activeWindow() == &window; });
+  };
+  ASSERT_TRUE(activate(*form));
+  EXPECT_EQ(QApplication::focusWidget(), nullptr);
+  ASSERT_TRUE(activate(other));
+  ASSERT_TRUE(activate(*form));
+  EXPECT_EQ(QApplication::focusWidget(), nullptr);  // panel hidden: the window itself
+
+  Key(Qt::Key_H);
+  EXPECT_EQ(QApplication::focusWidget(), nullptr);
+  ASSERT_TRUE(activate(other));
+  ASSERT_TRUE(activate(*form));
+  EXPECT_EQ(QApplication::focusWidget(), form->Button1);
+}
+
+TEST_F(Form5Test, LongMainTextKeepsItsRightEnd) {
+  const std::string text(40, '8');
+  form->SetMainText(text);
+  EXPECT_EQ(form->GetMainText(), text);
+  TLabel* label = form->Label1;
+  const int advance = label->fontMetrics().horizontalAdvance(QString::fromStdString(text));
+  ASSERT_GT(advance, label->width());
+  EXPECT_EQ(label->TextLeft(), label->width() - advance);
+
+  // The digits are painted right up to both edges.
+  const QImage image = label->grab().toImage();
+  auto darkIn = [&](int x0, int x1) {
+    for (int x = x0; x < x1; ++x)
+      for (int y = 0; y < image.height(); ++y)
+        if (qGray(image.pixel(x, y)) < 100) return true;
+    return false;
+  };
+  EXPECT_TRUE(darkIn(0, 4));
+  EXPECT_TRUE(darkIn(image.width() - 14, image.width()));
+}
+
+TEST_F(Form5Test, KeyCaptionsPaintInTheirColour) {
+  TSpeedButton* five = KeyByCaption("5");
+  auto hasColour = [&](QColor colour) {
+    const QImage image = five->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (QColor(image.pixel(x, y)) == colour) return true;
+    return false;
+  };
+  EXPECT_TRUE(hasColour(QColor(0, 255, 255)));
+  form->SetKeyColor(clRed);
+  EXPECT_EQ(form->SpeedButton25->FontColor(), clRed);
+  EXPECT_EQ(form->SpeedButton20->FontColor(), clYellow);  // BK is no calculator key
+  EXPECT_TRUE(hasColour(QColor(255, 0, 0)));
+  five->SetFlat(false);
+  EXPECT_TRUE(hasColour(QColor(255, 0, 0)));
+}
+
+TEST_F(Form5Test, DivisionByZeroLeavesHandleKey) {
+  for (int code : {53, 191, 48}) form->HandleKey(code);
+  EXPECT_THROW(form->HandleKey(13), EZeroDivide);
+  EXPECT_EQ(Main(), "0");
+  EXPECT_EQ(form->Label2->Caption(), "/");
+}
+
+TEST(Form5Lifecycle, CentredAtFirstShowUnlessPlaced) {
+  {
+    TForm5 form;
+    int shows = 0;
+    form.RestorePlacementHook = [&] { ++shows; };
+    form.show();
+    const QRect screen = form.screen()->geometry();
+    const QSize outer = form.frameGeometry().size();
+    EXPECT_EQ(form.pos(), QPoint(screen.x() + std::max(0, (screen.width() - outer.width()) / 2),
+                                 screen.y() + std::max(0, (screen.height() - outer.height()) / 2)));
+    form.hide();
+    form.show();
+    EXPECT_EQ(shows, 1);
+  }
+  {
+    TForm5 form;
+    form.RestorePlacementHook = [&] {
+      form.move(10, 20);
+      form.PlacementApplied = true;
+    };
+    form.show();
+    EXPECT_EQ(form.pos(), QPoint(10, 20));
+  }
+}
+
+TEST(Form5Lifecycle, DestroyFailuresGoToTheReportHook) {
+  std::vector<std::string> reported;
+  {
+    TForm5 form;
+    form.SaveOnDestroyHook = [] { throw EIniFileException("placement"); };
+    form.ReportFailureHook = [&](std::exception_ptr failure) {
+      try {
+        std::rethrow_exception(failure);
+      } catch (const Exception& e) {
+        reported.push_back(e.Message());
+      }
+    };
+  }
+  EXPECT_EQ(reported, std::vector<std::string>{"placement"});
+}
+
+}  // namespace
