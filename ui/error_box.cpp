@@ -1,6 +1,8 @@
 #include "ui/error_box.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -39,6 +41,28 @@ QString TextOf(std::exception_ptr failure, bool* silent) {
   }
   return {};
 }
+
+// A message box whose Ctrl+C copies caption, text and buttons, as the
+// system's message boxes do, so a user can paste the message into a report.
+class TMessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::Copy)) {
+      const QString rule = QStringLiteral("---------------------------\n");
+      QString buttonTexts;
+      for (const QAbstractButton* button : buttons()) buttonTexts += button->text() + QStringLiteral("   ");
+      if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        clipboard->setText(rule + windowTitle() + QLatin1Char('\n') + rule + text() + QLatin1Char('\n') +
+                           rule + buttonTexts + QLatin1Char('\n') + rule);
+      }
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
+};
 
 }  // namespace
 
@@ -82,7 +106,7 @@ void ShowException(std::exception_ptr failure) noexcept {
 
 void ShowErrorBox(const QString& caption, const QString& text) {
   QPointer<QWidget> previous = QApplication::activeWindow();
-  QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+  TMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);  // paths in messages are no markup
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
@@ -90,7 +114,7 @@ void ShowErrorBox(const QString& caption, const QString& text) {
 }
 
 void ShowAlreadyRunning(const QString& caption) {
-  QMessageBox box(QMessageBox::NoIcon, caption, QString::fromUtf8(msg::kAlreadyRunning.data(),
+  TMessageBox box(QMessageBox::NoIcon, caption, QString::fromUtf8(msg::kAlreadyRunning.data(),
                                                                   msg::kAlreadyRunning.size()),
                   QMessageBox::NoButton);
   QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
