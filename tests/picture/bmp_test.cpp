@@ -356,6 +356,19 @@ TEST(BmpRead, ReadsFromAFileDescriptor) {
   EXPECT_EQ(r.pixels, ReferenceStretch({R, B}, 2, 1));
   lseek(fd, 0, SEEK_SET);
   EXPECT_EQ(ReadWholeFile(fd), file.get());
+
+  // A taller picture, most of whose rows are skipped by seeking.
+  Bytes tall = BmpHeaders(7, 5000, 24);
+  std::vector<std::uint8_t> data(24 * 5000);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = std::uint8_t(i * 2654435761u >> 11);
+  tall.raw(data);
+  ASSERT_EQ(ftruncate(fd, 0), 0);
+  ASSERT_EQ(pwrite(fd, tall.get().data(), tall.get().size(), 0), ssize_t(tall.get().size()));
+  lseek(fd, 0, SEEK_SET);
+  Raster fromFile(24);
+  FileSource tallSrc(fd);
+  DrawBmp(tallSrc, fromFile);
+  EXPECT_EQ(fromFile.pixels, DrawBytes(tall).pixels);
   lseek(fd, 0, SEEK_SET);
   EXPECT_EQ(FailureOf([&] { ReadWholeFile(fd, 10); }).className, "EOutOfMemory");
   close(fd);

@@ -210,6 +210,45 @@ TEST(Jpeg, DataCutShortIsDrawnAsFarAsItGoes) {
   EXPECT_NO_THROW(JpegPicture::Load(damaged).Draw(r));
 }
 
+TEST(Jpeg, CmykWithAnAdobeMarkerIsTakenAsInverted) {
+  // Every pixel full cyan and full yellow, stored inverted: green.
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr err{};
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &out, &size);
+  cinfo.image_width = cinfo.image_height = 16;
+  cinfo.input_components = 4;
+  cinfo.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 100, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<std::uint8_t> row(16 * 4);
+  for (int x = 0; x < 16; ++x) {
+    row[x * 4 + 0] = 0;    // inverted cyan: full cyan
+    row[x * 4 + 1] = 255;  // inverted magenta: none
+    row[x * 4 + 2] = 0;    // inverted yellow: full yellow
+    row[x * 4 + 3] = 255;  // inverted black: none
+  }
+  while (cinfo.next_scanline < 16) {
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&cinfo, &p, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  std::vector<std::uint8_t> bytes(out, out + size);
+  jpeg_destroy_compress(&cinfo);
+  std::free(out);
+
+  Raster r(24);
+  JpegPicture::Load(bytes).Draw(r);
+  const std::uint32_t c = r.pixels[1000];
+  EXPECT_LE(c >> 16 & 0xFF, 4u);
+  EXPECT_GE(c >> 8 & 0xFF, 250u);
+  EXPECT_LE(c & 0xFF, 4u);
+}
+
 TEST(Jpeg, HugeClaimedSizeFailsBeforeDecoding) {
   // A small picture whose frame header claims 60000 x 60000 pixels.
   std::vector<std::uint8_t> bytes = Compress(16, 16, 3);
