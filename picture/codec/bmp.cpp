@@ -307,7 +307,7 @@ void DecodeRunLength(Reader& in, const Picture& pic, StretchCanvas& canvas) {
       case 1:  // end of picture
         flush();
         return;
-      case 2: {  // delta: right and up (in file order, onward) by two bytes
+      case 2: {  // delta: two bytes, columns to the right and rows onward (upward)
         std::uint8_t d[2];
         if (in.ReadSome(d, 2) != 2) {
           flush();
