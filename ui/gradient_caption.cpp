@@ -50,8 +50,6 @@ TRxGradientCaption::TRxGradientCaption(QWidget& form) : QWidget(&form), form_(fo
   form_.installEventFilter(this);
 }
 
-TRxGradientCaption::~TRxGradientCaption() { form_.removeEventFilter(this); }
-
 QToolButton* TRxGradientCaption::MakeButton(QStyle::StandardPixmap pixmap) {
   auto* button = new QToolButton(this);
   button->setFocusPolicy(Qt::NoFocus);

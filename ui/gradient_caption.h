@@ -27,8 +27,8 @@ class TRxGradientCaption : public QWidget {
   static constexpr int kColorSteps = 64;
 
   // form: the top-level window whose caption this is; the strip is its child.
+  // Qt drops the event filter on the window by itself when the strip goes.
   explicit TRxGradientCaption(QWidget& form);
-  ~TRxGradientCaption() override;
 
   // The text drawn in the strip; the window's title when left empty.
   void SetFormCaption(const QString& caption);
