@@ -104,9 +104,21 @@ void ShowException(std::exception_ptr failure) noexcept {
   }
 }
 
+namespace {
+
+// One button captioned "OK" that Enter, Esc and the close box all press.
+void AddOkButton(QMessageBox& box) {
+  QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  box.setDefaultButton(ok);
+  box.setEscapeButton(ok);
+}
+
+}  // namespace
+
 void ShowErrorBox(const QString& caption, const QString& text) {
   QPointer<QWidget> previous = QApplication::activeWindow();
-  TMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+  TMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::NoButton);
+  AddOkButton(box);
   box.setTextFormat(Qt::PlainText);  // paths in messages are no markup
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
@@ -114,12 +126,10 @@ void ShowErrorBox(const QString& caption, const QString& text) {
 }
 
 void ShowAlreadyRunning(const QString& caption) {
-  TMessageBox box(QMessageBox::NoIcon, caption, QString::fromUtf8(msg::kAlreadyRunning.data(),
-                                                                  msg::kAlreadyRunning.size()),
+  TMessageBox box(QMessageBox::NoIcon, caption,
+                  QString::fromUtf8(msg::kAlreadyRunning.data(), qsizetype(msg::kAlreadyRunning.size())),
                   QMessageBox::NoButton);
-  QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-  box.setDefaultButton(ok);
-  box.setEscapeButton(ok);
+  AddOkButton(box);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
