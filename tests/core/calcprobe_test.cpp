@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 struct TProbeResult {
@@ -21,9 +23,10 @@ TProbeResult RunProbe(const std::string& args, const std::string& input) {
     ADD_FAILURE() << kProbe << " is missing; build the calcprobe target first";
     return {-1, ""};
   }
-  const std::string dir = testing::TempDir();
-  const std::string in = dir + "calcprobe_in.txt";
-  const std::string out = dir + "calcprobe_out.txt";
+  // ctest runs each case as its own process, in parallel: keep the files apart.
+  const std::string dir = testing::TempDir() + "calcprobe_" + std::to_string(getpid());
+  const std::string in = dir + "_in.txt";
+  const std::string out = dir + "_out.txt";
   std::ofstream(in, std::ios::binary) << input;
   const std::string cmd = std::string("'") + kProbe + "' " + args + " <'" +
                           in + "' >'" + out + "' 2>/dev/null";
