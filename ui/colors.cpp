@@ -1,6 +1,7 @@
 #include "ui/colors.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QPalette>
 
 namespace {
@@ -52,4 +53,24 @@ TColor QColorToColor(const QColor& color) {
   const QColor rgb = color.toRgb();
   return static_cast<TColor>(rgb.red()) | (static_cast<TColor>(rgb.green()) << 8) |
          (static_cast<TColor>(rgb.blue()) << 16);
+}
+
+TCustomColorsScope::TCustomColorsScope() : saved_(Current()) { Set(Empty()); }
+
+TCustomColorsScope::~TCustomColorsScope() { Set(saved_); }
+
+TCustomColorsScope::TColors TCustomColorsScope::Current() {
+  TColors colors{};
+  for (int i = 0; i < kCount; ++i) colors[static_cast<size_t>(i)] = QColorDialog::customColor(i).rgb();
+  return colors;
+}
+
+void TCustomColorsScope::Set(const TColors& colors) {
+  for (int i = 0; i < kCount; ++i) QColorDialog::setCustomColor(i, QColor::fromRgb(colors[static_cast<size_t>(i)]));
+}
+
+TCustomColorsScope::TColors TCustomColorsScope::Empty() {
+  TColors colors;
+  colors.fill(qRgb(0xFF, 0xFF, 0xFF));
+  return colors;
 }

@@ -5,6 +5,7 @@
 // are painted, so they follow the desktop's theme.
 
 #include <QColor>
+#include <array>
 #include <cstdint>
 
 using TColor = std::uint32_t;
@@ -40,3 +41,27 @@ QColor ColorToQColor(TColor color);
 
 // The fixed colour of `color` (alpha dropped), e.g. for a colour dialog's result.
 TColor QColorToColor(const QColor& color);
+
+// The colour dialog's 16 custom colours belong to the whole process, and Qt
+// keeps them in the user's Qt settings, shared with other Qt programs. A run
+// of this program starts with them empty and offers those the user defines
+// for the rest of the run only: the scope empties them and, when it ends,
+// puts back what was there, so nothing of ours is stored.
+class TCustomColorsScope {
+ public:
+  static constexpr int kCount = 16;
+  using TColors = std::array<QRgb, kCount>;
+
+  TCustomColorsScope();
+  ~TCustomColorsScope();
+  TCustomColorsScope(const TCustomColorsScope&) = delete;
+  TCustomColorsScope& operator=(const TCustomColorsScope&) = delete;
+
+  static TColors Current();
+  static void Set(const TColors& colors);
+  // White is what the dialog shows in an unused custom colour slot.
+  static TColors Empty();
+
+ private:
+  TColors saved_;
+};

@@ -2,13 +2,18 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <qdrawutil.h>
 #include <algorithm>
 #include <array>
 
+#include "ui/gradient_caption.h"
 #include "ui/keymap.h"
 #include "ui/layout.h"
 
@@ -60,10 +65,14 @@ int32_t TagOf(const QObject* sender) {
 
 }  // namespace
 
+// Frameless: the desktop draws no frame, the window draws its own border and
+// title bar. The button hints still tell the desktop what the window allows
+// (minimise and close, never maximise); it stays a normal top-level window,
+// with its entry in the task bar. No CustomizeWindowHint: together with the
+// button hints Qt would take that as a request for a frame.
 TForm5::TForm5(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
   setObjectName("Form5");
   setWindowTitle(ToQString(layout::kCaption));
   QFont formFont(ToQString(layout::kFormFamily));
@@ -77,6 +86,36 @@ TForm5::TForm5(QWidget* parent)
 
   BuildFrame();
   BuildControls();
+
+  ColorDialog1 = new QColorDialog(this);
+  ColorDialog1->setObjectName("ColorDialog1");
+  ColorDialog1->setOptions(QColorDialog::DontUseNativeDialog);
+  ColorDialog1->setModal(true);
+  ExecuteColorDialog = [this](TColor initial) { return RunColorDialog(initial); };
+
+  // A restore that fails is reported, and the first show goes on with the
+  // window centred and FormShow run.
+  RestorePlacementHook = [this] {
+    try {
+      PlacementApplied = FormStorage1.RestorePlacement();
+    } catch (...) {
+      ReportFailure(std::current_exception());
+      return;
+    }
+    // Minimised once the window is up, as the whole program was at its last close.
+    if (FormStorage1.StartMinimized()) QTimer::singleShot(0, this, [this] { showMinimized(); });
+  };
+  // A failed save is reported and the window closes all the same; the store,
+  // which has not saved, tries once more at destruction.
+  SaveOnCloseHook = [this] {
+    try {
+      FormStorage1.SaveAtClose();
+    } catch (...) {
+      ReportFailure(std::current_exception());
+    }
+  };
+  SaveOnDestroyHook = [this] { FormStorage1.SaveAtDestroy(); };
+
   FormCreate(this);
 }
 
@@ -91,27 +130,43 @@ void TForm5::RunDestroyStep(const std::function<void()>& step) noexcept {
   try {
     step();
   } catch (...) {
-    if (!ReportFailureHook) return;
-    try {
-      ReportFailureHook(std::current_exception());
-    } catch (...) {
-      // Nothing is left to report to.
-    }
+    ReportFailure(std::current_exception());
+  }
+}
+
+void TForm5::ReportFailure(std::exception_ptr failure) noexcept {
+  if (!ReportFailureHook) return;
+  try {
+    ReportFailureHook(failure);
+  } catch (...) {
+    // Nothing is left to report to.
   }
 }
 
 // The one place that decides the window's geometry: the frame layout holds
-// Client at its fixed size and fixes the window to the layout's size.
+// the title bar and Client at its fixed size inside the border, and fixes the
+// window to the layout's size.
 void TForm5::BuildFrame() {
   FrameLayout_ = new QVBoxLayout(this);
-  FrameLayout_->setContentsMargins(0, 0, 0, 0);
+  FrameLayout_->setContentsMargins(kBorderWidth, kBorderWidth, kBorderWidth, kBorderWidth);
   FrameLayout_->setSpacing(0);
   FrameLayout_->setSizeConstraint(QLayout::SetFixedSize);
+  RxGradientCaption1 = new TRxGradientCaption(*this);
+  RxGradientCaption1->SetFormCaption(ToQString(layout::kCaption));
+  FrameLayout_->addWidget(RxGradientCaption1);
   Client = new QWidget(this);
   Client->setObjectName("Client");
   Client->setFixedSize(layout::kClientWidth, layout::kClientHeight);
   FrameLayout_->addWidget(Client);
   FrameLayout_->activate();
+}
+
+// The thin fixed frame of the window: a raised 3D edge in the desktop's
+// colours. Everything inside is covered by the title bar and Client, or is
+// the window's own button-face colour where no picture is drawn.
+void TForm5::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  qDrawWinPanel(&painter, rect(), palette(), /*sunken=*/false);
 }
 
 void TForm5::BuildControls() {
@@ -239,6 +294,20 @@ void TForm5::SetOperatorText(std::string_view text) { Label2->SetCaption(ToQStri
 void TForm5::SetMemoryText(std::string_view text) { Label3->SetCaption(ToQString(text)); }
 
 bool TForm5::HelpPanelShown() const { return !Panel3->isHidden(); }
+
+// isHidden rather than isVisible: the mode holds before the window is shown too.
+bool TForm5::PictureMode() const { return !Image1->isHidden(); }
+
+std::optional<TColor> TForm5::RunColorDialog(TColor initial) {
+  // Custom colours defined in a dialog that is then cancelled are not kept.
+  const TCustomColorsScope::TColors customBefore = TCustomColorsScope::Current();
+  ColorDialog1->setCurrentColor(ColorToQColor(initial));
+  if (ColorDialog1->exec() != QDialog::Accepted || !ColorDialog1->selectedColor().isValid()) {
+    TCustomColorsScope::Set(customBefore);
+    return std::nullopt;
+  }
+  return QColorToColor(ColorDialog1->selectedColor());
+}
 
 void TForm5::ToggleHelpPanel() {
   if (!HelpPanelShown()) {

@@ -4,25 +4,29 @@
 // to the calculator core as one command code, and backs the core's display
 // with its labels and its help panel.
 //
-// Structure: TForm5 is the top-level widget; `Client` (380 x 296) parents
-// every control. The window's own layout holds just `Client`, so a caption
-// strip and a border can be added around it without touching any control.
+// Structure: TForm5 is a frameless top-level widget that draws its own thin
+// border; inside it the gradient title bar `RxGradientCaption1` lies above
+// `Client` (380 x 296), which parents every control.
 
 #include <QWidget>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/calc.h"
 #include "ui/colors.h"
 #include "ui/controls.h"
+#include "ui/form_storage.h"
 #include "ui/speed_button.h"
 
+class QColorDialog;
 class QDropEvent;
 class QKeyEvent;
 class QVBoxLayout;
+class TRxGradientCaption;
 
 namespace layout {
 struct TControlSpec;
@@ -77,6 +81,22 @@ class TForm5 : public QWidget, public TCalcDisplay {
   // The caption colour of the 24 calculator keys in picture mode.
   TColor KeyColor = clAqua;
   void SetKeyColor(TColor color);
+  // Picture mode while the background shows; plain mode otherwise.
+  bool PictureMode() const;
+
+  // COL's dialog and the colour it opens on: black until the user first
+  // confirms one, then the last confirmed colour (not KeyColor).
+  QColorDialog* ColorDialog1 = nullptr;
+  TColor ColorDialog1Color = clBlack;
+  // Runs ColorDialog1 modally on `initial`; the confirmed colour, or nullopt
+  // when cancelled. Replaceable, so that tests need no modal loop.
+  std::function<std::optional<TColor>(TColor initial)> ExecuteColorDialog;
+
+  // The placement store and the title bar.
+  TFormStorage FormStorage1{*this};
+  TRxGradientCaption* RxGradientCaption1 = nullptr;
+  // The width of the window's own border, on every side.
+  static constexpr int kBorderWidth = 2;
 
   // Event handlers, under the names the form gives them.
   void FormCreate(QObject* Sender);
@@ -103,8 +123,8 @@ class TForm5 : public QWidget, public TCalcDisplay {
   // FormDestroy are handed here instead (the error box), each on its own.
   std::function<void(std::exception_ptr)> ReportFailureHook;
 
-  // The window's layout: Client alone, no margins. Its size constraint fixes
-  // the window to whatever it holds.
+  // The window's layout: the title bar above Client, inside the border. Its
+  // size constraint fixes the window to whatever it holds.
   QVBoxLayout* FrameLayout() const { return FrameLayout_; }
   // Centres the window (outer size) on its screen, clamped to the top-left corner.
   void CenterOnScreen();
@@ -113,6 +133,7 @@ class TForm5 : public QWidget, public TCalcDisplay {
 
  protected:
   bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -127,9 +148,12 @@ class TForm5 : public QWidget, public TCalcDisplay {
   void BuildDisplays();
   void BuildHelpPanel();
   bool DialogKey(const QKeyEvent& event);
+  std::optional<TColor> RunColorDialog(TColor initial);
+  void ReportFailure(std::exception_ptr failure) noexcept;
   void RunDestroyStep(const std::function<void()>& step) noexcept;
 
   QVBoxLayout* FrameLayout_ = nullptr;
+  TCustomColorsScope CustomColors_;
   std::string MainText_ = "0";
   TCalcEngine Engine_{*this};
   bool FirstShowDone_ = false;

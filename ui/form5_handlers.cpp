@@ -12,13 +12,35 @@ void TForm5::FormShow(QObject*) {}
 
 void TForm5::FormDestroy(QObject*) {}
 
-void TForm5::SpeedButtonColorClick(QObject*) {}
+// The chosen colour becomes KeyColor in either mode; in plain mode the keys
+// show it until the next BK.
+void TForm5::SpeedButtonColorClick(QObject*) {
+  const std::optional<TColor> chosen = ExecuteColorDialog ? ExecuteColorDialog(ColorDialog1Color) : std::nullopt;
+  if (!chosen) return;
+  ColorDialog1Color = *chosen;
+  KeyColor = *chosen;
+  SetKeyColor(KeyColor);
+}
 
 void TForm5::SpeedButtonLoadClick(QObject*) {}
 
 void TForm5::SpeedButtonFavoriteClick(QObject*) {}
 
-void TForm5::SpeedButtonBKClick(QObject*) {}
+// Between picture mode (flat keys in colour over the picture) and plain mode
+// (raised keys with black captions on the button face). LOAD and DEFAULT
+// stay flat in both.
+void TForm5::SpeedButtonBKClick(QObject*) {
+  const bool toPlain = PictureMode();
+  for (TSpeedButton* key : {SpeedButton20, SpeedButton26, SpeedButton27}) key->SetFontColor(toPlain ? clBlack : clYellow);
+  for (TSpeedButton* key : {SpeedButton28, SpeedButton29}) key->SetFontColor(toPlain ? clMenu : clRed);
+  Label2->SetFontColor(toPlain ? clBlack : clWhite);
+  SetKeyColor(toPlain ? clBlack : KeyColor);
+  Image1->setVisible(!toPlain);
+  for (int number = 1; number <= 27; ++number) {
+    TSpeedButton* key = SpeedButtonByNumber(number);
+    key->SetFlat(!key->Flat());
+  }
+}
 
 void TForm5::WMDropFiles(QDropEvent&) {}
 

@@ -150,8 +150,6 @@ void ExpectControl(const TForm5& form, const layout::TControlSpec& spec, const Q
 TEST_F(Form5Test, WindowProperties) {
   EXPECT_EQ(form->windowTitle(), QString::fromUtf8("るもか電卓"));
   EXPECT_EQ(form->Client->size(), QSize(380, 296));
-  EXPECT_EQ(form->Client->mapTo(form.get(), QPoint(0, 0)), QPoint(0, 0));
-  EXPECT_EQ(form->size(), QSize(380, 296));
   EXPECT_EQ(form->minimumSize(), form->maximumSize());  // not resizable
   const Qt::WindowFlags flags = form->windowFlags();
   EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
