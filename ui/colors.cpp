@@ -65,8 +65,13 @@ TCustomColorsScope::TColors TCustomColorsScope::Current() {
   return colors;
 }
 
+// Only the slots that differ: Qt writes its settings file at exit once any
+// slot was set, and a run that changed nothing should leave no file behind.
 void TCustomColorsScope::Set(const TColors& colors) {
-  for (int i = 0; i < kCount; ++i) QColorDialog::setCustomColor(i, QColor::fromRgb(colors[static_cast<size_t>(i)]));
+  for (int i = 0; i < kCount; ++i) {
+    const QRgb rgb = colors[static_cast<size_t>(i)];
+    if (QColorDialog::customColor(i).rgb() != rgb) QColorDialog::setCustomColor(i, QColor::fromRgb(rgb));
+  }
 }
 
 TCustomColorsScope::TColors TCustomColorsScope::Empty() {

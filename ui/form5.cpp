@@ -302,7 +302,11 @@ std::optional<TColor> TForm5::RunColorDialog(TColor initial) {
   // Custom colours defined in a dialog that is then cancelled are not kept.
   const TCustomColorsScope::TColors customBefore = TCustomColorsScope::Current();
   ColorDialog1->setCurrentColor(ColorToQColor(initial));
-  if (ColorDialog1->exec() != QDialog::Accepted || !ColorDialog1->selectedColor().isValid()) {
+  const int result = ColorDialog1->exec();
+  // The keys go back to the calculator, also where no window manager hands
+  // the focus back to the dialog's owner.
+  if (isVisible()) activateWindow();
+  if (result != QDialog::Accepted || !ColorDialog1->selectedColor().isValid()) {
     TCustomColorsScope::Set(customBefore);
     return std::nullopt;
   }
