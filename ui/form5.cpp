@@ -170,7 +170,7 @@ void TForm5::paintEvent(QPaintEvent*) {
 }
 
 void TForm5::BuildControls() {
-  Image1 = new QWidget(Client);
+  Image1 = new TImage(Client);
   Image1->setObjectName("Image1");
   Image1->setGeometry(0, 0, layout::kClientWidth, layout::kClientHeight);
 
@@ -307,7 +307,7 @@ std::optional<TColor> TForm5::RunColorDialog(TColor initial) {
   // the focus back to the dialog's owner.
   if (isVisible()) activateWindow();
   if (result != QDialog::Accepted || !ColorDialog1->selectedColor().isValid()) {
-    TCustomColorsScope::Set(customBefore);
+    (void)customBefore;
     return std::nullopt;
   }
   return QColorToColor(ColorDialog1->selectedColor());

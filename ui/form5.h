@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "core/calc.h"
+#include "picture/background.h"
 #include "ui/colors.h"
 #include "ui/controls.h"
 #include "ui/form_storage.h"
@@ -41,8 +42,10 @@ class TForm5 : public QWidget, public TCalcDisplay {
 
   // The controls of the form, bottom to top.
   QWidget* Client = nullptr;
-  QWidget* Image1 = nullptr;  // the background picture; paints nothing until a picture is drawn
-  QWidget* Image2 = nullptr;  // hidden holder of the last JPEG picture
+  TImage* Image1 = nullptr;   // the background picture; paints nothing until a picture is drawn
+  QWidget* Image2 = nullptr;  // hidden, never shown; its picture is Image2Picture
+  TJpegHolder Image2Picture;  // the last JPEG picture loaded, or nothing
+  TOpenPictureDialog OpenPictureDialog1;
   TPanel *Panel1 = nullptr, *Panel2 = nullptr, *Panel3 = nullptr;
   TSpeedButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr, *SpeedButton4 = nullptr,
       *SpeedButton5 = nullptr, *SpeedButton6 = nullptr, *SpeedButton7 = nullptr, *SpeedButton8 = nullptr,
@@ -109,6 +112,11 @@ class TForm5 : public QWidget, public TCalcDisplay {
   void SpeedButtonFavoriteClick(QObject* Sender);
   void SpeedButtonBKClick(QObject* Sender);
   void WMDropFiles(QDropEvent& event);
+
+  // Draw a BMP or JPEG file stretched over the background; nothing when no
+  // regular file exists at path.
+  void DrawBitmapFile(const QString& path);
+  void DrawJpegFile(const QString& path);
 
   // Hooks for the placement store and the start-up code.
   // First show: RestorePlacementHook, then FormShow, then centring unless

@@ -8,9 +8,14 @@
 
 void TForm5::FormCreate(QObject*) {}
 
-void TForm5::FormShow(QObject*) {}
+// Drops are taken from the first show on, before the start-up picture is
+// drawn, so a failing start-up picture still leaves the window a drop target.
+void TForm5::FormShow(QObject*) {
+  setAcceptDrops(true);
+  DrawStartupPicture(*Image1);
+}
 
-void TForm5::FormDestroy(QObject*) {}
+void TForm5::FormDestroy(QObject*) { SaveBackground(*Image1); }
 
 // The chosen colour becomes KeyColor in either mode; in plain mode the keys
 // show it until the next BK.
@@ -22,9 +27,11 @@ void TForm5::SpeedButtonColorClick(QObject*) {
   SetKeyColor(KeyColor);
 }
 
-void TForm5::SpeedButtonLoadClick(QObject*) {}
+void TForm5::SpeedButtonLoadClick(QObject*) {
+  if (OpenPictureDialog1.Execute(this)) DrawPictureFile(OpenPictureDialog1.FileName(), *Image1, Image2Picture);
+}
 
-void TForm5::SpeedButtonFavoriteClick(QObject*) {}
+void TForm5::SpeedButtonFavoriteClick(QObject*) { DrawBitmapFile(DefaultPicturePath()); }
 
 // Between picture mode (flat keys in colour over the picture) and plain mode
 // (raised keys with black captions on the button face). LOAD and DEFAULT
@@ -34,7 +41,7 @@ void TForm5::SpeedButtonBKClick(QObject*) {
   for (TSpeedButton* key : {SpeedButton20, SpeedButton26, SpeedButton27}) key->SetFontColor(toPlain ? clBlack : clYellow);
   for (TSpeedButton* key : {SpeedButton28, SpeedButton29}) key->SetFontColor(toPlain ? clMenu : clRed);
   Label2->SetFontColor(toPlain ? clBlack : clWhite);
-  SetKeyColor(toPlain ? clBlack : KeyColor);
+  SetKeyColor(KeyColor);
   Image1->setVisible(!toPlain);
   for (int number = 1; number <= 27; ++number) {
     TSpeedButton* key = SpeedButtonByNumber(number);
@@ -42,7 +49,17 @@ void TForm5::SpeedButtonBKClick(QObject*) {
   }
 }
 
-void TForm5::WMDropFiles(QDropEvent&) {}
+// Only the first file of a drop is taken. The drop is finished before the
+// drawing, so a picture that fails to draw still ends the drag.
+void TForm5::WMDropFiles(QDropEvent& event) {
+  event.acceptProposedAction();
+  if (const std::optional<QString> path = FirstDroppedPath(*event.mimeData()))
+    DrawPictureFile(*path, *Image1, Image2Picture);
+}
+
+void TForm5::DrawBitmapFile(const QString& path) { ::DrawBitmapFile(path, *Image1); }
+
+void TForm5::DrawJpegFile(const QString& path) { ::DrawJpegFile(path, *Image1, Image2Picture); }
 
 // The 24 calculator keys, in the order SetKeyColor visits them.
 void TForm5::SetKeyColor(TColor color) {
@@ -55,7 +72,4 @@ void TForm5::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void TForm5::dropEvent(QDropEvent* event) {
-  WMDropFiles(*event);
-  event->acceptProposedAction();
-}
+void TForm5::dropEvent(QDropEvent* event) { WMDropFiles(*event); }
