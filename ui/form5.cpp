@@ -307,7 +307,7 @@ std::optional<TColor> TForm5::RunColorDialog(TColor initial) {
   // the focus back to the dialog's owner.
   if (isVisible()) activateWindow();
   if (result != QDialog::Accepted || !ColorDialog1->selectedColor().isValid()) {
-    (void)customBefore;
+    TCustomColorsScope::Set(customBefore);
     return std::nullopt;
   }
   return QColorToColor(ColorDialog1->selectedColor());

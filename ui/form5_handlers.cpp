@@ -41,7 +41,7 @@ void TForm5::SpeedButtonBKClick(QObject*) {
   for (TSpeedButton* key : {SpeedButton20, SpeedButton26, SpeedButton27}) key->SetFontColor(toPlain ? clBlack : clYellow);
   for (TSpeedButton* key : {SpeedButton28, SpeedButton29}) key->SetFontColor(toPlain ? clMenu : clRed);
   Label2->SetFontColor(toPlain ? clBlack : clWhite);
-  SetKeyColor(KeyColor);
+  SetKeyColor(toPlain ? clBlack : KeyColor);
   Image1->setVisible(!toPlain);
   for (int number = 1; number <= 27; ++number) {
     TSpeedButton* key = SpeedButtonByNumber(number);

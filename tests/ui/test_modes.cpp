@@ -1,0 +1,220 @@
+// The two looks of the window (picture mode and plain mode), BK between
+// them, and COL with its colour dialog.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QTimer>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "ui/form5.h"
+
+namespace {
+
+// The state of every key group as BK and COL leave it. Each group must be
+// uniform; the look is what the whole group shows.
+struct TLook {
+  TColor CalcKeys;
+  bool CalcKeysFlat;
+  TColor FunctionKeys;  // BK, ?, COL
+  bool FunctionKeysFlat;
+  TColor PictureKeys;  // LOAD, DEFAULT
+  bool PictureKeysFlat;
+  TColor Label2;
+  bool Picture;
+  bool HelpShown;
+
+  bool operator==(const TLook&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TLook& look) {
+  return out << std::hex << "{calc " << look.CalcKeys << (look.CalcKeysFlat ? " flat" : " raised")
+             << ", BK/?/COL " << look.FunctionKeys << (look.FunctionKeysFlat ? " flat" : " raised")
+             << ", LOAD/DEFAULT " << look.PictureKeys << (look.PictureKeysFlat ? " flat" : " raised")
+             << ", Label2 " << look.Label2 << (look.Picture ? ", picture" : ", plain")
+             << (look.HelpShown ? ", help shown" : "") << "}";
+}
+
+const std::vector<int> kCalcKeys{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 25, 21, 22, 23, 24};
+const std::vector<int> kFunctionKeys{20, 26, 27};
+const std::vector<int> kPictureKeys{28, 29};
+
+// The group's colour and Flat, with a failure if its keys disagree.
+std::pair<TColor, bool> GroupState(const TForm5& form, const std::vector<int>& numbers) {
+  const TSpeedButton* first = form.SpeedButtonByNumber(numbers.front());
+  for (int number : numbers) {
+    const TSpeedButton* key = form.SpeedButtonByNumber(number);
+    EXPECT_EQ(key->FontColor(), first->FontColor()) << "SpeedButton" << number;
+    EXPECT_EQ(key->Flat(), first->Flat()) << "SpeedButton" << number;
+  }
+  return {first->FontColor(), first->Flat()};
+}
+
+TLook LookOf(const TForm5& form) {
+  const auto [calc, calcFlat] = GroupState(form, kCalcKeys);
+  const auto [function, functionFlat] = GroupState(form, kFunctionKeys);
+  const auto [picture, pictureFlat] = GroupState(form, kPictureKeys);
+  return {calc,    calcFlat, function, functionFlat, picture, pictureFlat, form.Label2->FontColor(),
+          form.PictureMode(), form.HelpPanelShown()};
+}
+
+constexpr TColor kGreen = 0x0000FF00;
+constexpr TColor kOrange = 0x000080FF;
+
+constexpr TLook kPictureLook{clAqua, true, clYellow, true, clRed, true, clWhite, true, false};
+constexpr TLook kPlainLook{clBlack, false, clBlack, false, clMenu, true, clBlack, false, false};
+
+TLook With(TLook look, TColor calcKeys, bool helpShown = false) {
+  look.CalcKeys = calcKeys;
+  look.HelpShown = helpShown;
+  return look;
+}
+
+enum class TStep { BK, ColConfirmGreen, ColConfirmOrange, ColCancel, Help };
+
+class ModesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { NewForm(); }
+
+  void NewForm() {
+    form.reset();
+    form = std::make_unique<TForm5>();
+    form->ExecuteColorDialog = [this](TColor initial) -> std::optional<TColor> {
+      dialogOpenedOn.push_back(initial);
+      if (answers.empty()) {
+        ADD_FAILURE() << "unexpected colour dialog";
+        return std::nullopt;
+      }
+      const std::optional<TColor> answer = answers.front();
+      answers.pop_front();
+      return answer;
+    };
+    form->show();
+  }
+
+  void Run(TStep step) {
+    switch (step) {
+      case TStep::BK: form->SpeedButton20->click(); break;
+      case TStep::ColConfirmGreen: answers.push_back(kGreen); form->SpeedButton27->click(); break;
+      case TStep::ColConfirmOrange: answers.push_back(kOrange); form->SpeedButton27->click(); break;
+      case TStep::ColCancel: answers.push_back(std::nullopt); form->SpeedButton27->click(); break;
+      case TStep::Help: form->SpeedButton26->click(); break;
+    }
+  }
+
+  std::unique_ptr<TForm5> form;
+  std::deque<std::optional<TColor>> answers;
+  std::vector<TColor> dialogOpenedOn;
+};
+
+TEST_F(ModesTest, TransitionsTable) {
+  using enum TStep;
+  struct Case {
+    const char* name;
+    std::vector<TStep> steps;
+    TLook look;
+  };
+  const Case cases[] = {
+      {"start", {}, kPictureLook},
+      {"BK", {BK}, kPlainLook},
+      {"BK BK", {BK, BK}, kPictureLook},
+      {"BK x3", {BK, BK, BK}, kPlainLook},
+      {"COL in picture mode", {ColConfirmGreen}, With(kPictureLook, kGreen)},
+      {"COL then BK", {ColConfirmGreen, BK}, kPlainLook},
+      {"COL then BK BK", {ColConfirmGreen, BK, BK}, With(kPictureLook, kGreen)},
+      // Plain mode: the calculator keys take the colour at once; BK, ? and COL stay black.
+      {"BK COL", {BK, ColConfirmGreen}, With(kPlainLook, kGreen)},
+      {"BK COL BK", {BK, ColConfirmGreen, BK}, With(kPictureLook, kGreen)},
+      {"BK COL BK BK: the keys end black", {BK, ColConfirmGreen, BK, BK}, kPlainLook},
+      {"COL cancelled", {ColCancel}, kPictureLook},
+      {"BK COL cancelled", {BK, ColCancel}, kPlainLook},
+      {"COL twice", {ColConfirmGreen, ColConfirmOrange}, With(kPictureLook, kOrange)},
+      {"COL then cancel keeps it", {ColConfirmGreen, ColCancel, BK, BK}, With(kPictureLook, kGreen)},
+      // The help panel covers either look and leaves it alone.
+      {"help", {Help}, With(kPictureLook, clAqua, true)},
+      {"help shown and hidden", {Help, Help}, kPictureLook},
+      {"BK help", {BK, Help}, With(kPlainLook, clBlack, true)},
+      {"BK help hidden BK", {BK, Help, Help, BK}, kPictureLook},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewForm();
+    for (TStep step : c.steps) Run(step);
+    EXPECT_EQ(LookOf(*form), c.look);
+    EXPECT_TRUE(answers.empty());
+  }
+}
+
+TEST_F(ModesTest, DialogOpensOnBlackThenOnTheLastConfirmedColour) {
+  using enum TStep;
+  for (TStep step : {ColCancel, ColConfirmGreen, ColCancel, BK, ColConfirmOrange, ColConfirmGreen}) Run(step);
+  // Never on KeyColor (clAqua at start); a cancel changes nothing.
+  EXPECT_EQ(dialogOpenedOn, (std::vector<TColor>{clBlack, clBlack, kGreen, kGreen, kOrange}));
+  EXPECT_EQ(form->ColorDialog1Color, kGreen);
+  EXPECT_EQ(form->KeyColor, kGreen);
+}
+
+TEST_F(ModesTest, PlainModeShowsTheButtonFace) {
+  Run(TStep::BK);
+  // A spot of Client where no control lies.
+  const QPoint spot = form->Client->mapTo(form.get(), QPoint(300, 150));
+  const QImage image = form->grab().toImage();
+  EXPECT_EQ(image.pixelColor(spot), QApplication::palette().color(QPalette::Button));
+  EXPECT_TRUE(form->Image1->isHidden());
+}
+
+// The real dialog: non-native and modal, answered from inside its own loop.
+TEST(ColorDialog1, RealDialogConfirmsCancelsAndKeepsCustomColoursForTheRun) {
+  const QColor white(255, 255, 255);
+  QColorDialog::setCustomColor(3, Qt::red);  // left by someone else in this process
+  {
+    TForm5 form;
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(QColorDialog::customColor(i), white) << "custom colours start empty";
+    ASSERT_NE(form.ColorDialog1, nullptr);
+    EXPECT_TRUE(form.ColorDialog1->testOption(QColorDialog::DontUseNativeDialog));
+    form.show();
+
+    // Cancelled: a custom colour defined meanwhile is dropped, nothing changes.
+    std::optional<QColor> openedOn;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+      openedOn = form.ColorDialog1->currentColor();
+      modal = form.ColorDialog1->isModal() && form.ColorDialog1->isVisible();
+      QColorDialog::setCustomColor(0, Qt::blue);
+      form.ColorDialog1->reject();
+    });
+    form.SpeedButton27->click();
+    EXPECT_EQ(openedOn, QColor(Qt::black));
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(QColorDialog::customColor(0), white);
+    EXPECT_EQ(form.KeyColor, clAqua);
+
+    // Confirmed: the colour reaches the keys, the custom colour stays.
+    QTimer::singleShot(0, [&] {
+      QColorDialog::setCustomColor(0, Qt::blue);
+      form.ColorDialog1->setCurrentColor(QColor(0x12, 0x34, 0x56));
+      form.ColorDialog1->accept();
+    });
+    form.SpeedButton27->click();
+    EXPECT_EQ(form.KeyColor, 0x00563412u);
+    EXPECT_EQ(form.SpeedButton1->FontColor(), 0x00563412u);
+    EXPECT_EQ(form.ColorDialog1Color, 0x00563412u);
+    EXPECT_EQ(QColorDialog::customColor(0), QColor(Qt::blue));
+
+    QTimer::singleShot(0, [&] {
+      openedOn = form.ColorDialog1->currentColor();
+      form.ColorDialog1->reject();
+    });
+    form.SpeedButton27->click();
+    EXPECT_EQ(openedOn, QColor(0x12, 0x34, 0x56));
+  }
+  // What was there before the window is handed back.
+  EXPECT_EQ(QColorDialog::customColor(3), QColor(Qt::red));
+  EXPECT_EQ(QColorDialog::customColor(0), white);
+  QColorDialog::setCustomColor(3, white);
+}
+
+}  // namespace
