@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 
+#include "ui/accessibility.h"
 #include "ui/gradient_caption.h"
 #include "ui/keymap.h"
 #include "ui/layout.h"
@@ -117,6 +118,7 @@ TForm5::TForm5(QWidget* parent)
   SaveOnDestroyHook = [this] { FormStorage1.SaveAtDestroy(); };
 
   FormCreate(this);
+  SetAccessibleNames(*this);
 }
 
 TForm5::~TForm5() {

@@ -1,0 +1,156 @@
+// What a screen reader gets from the window: names and roles of the keys,
+// the displays' current texts, the help panel and its OK button.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSet>
+#include <QString>
+
+#include "ui/accessibility.h"
+#include "ui/form5.h"
+#include "ui/gradient_caption.h"
+
+namespace {
+
+QAccessibleInterface* Iface(QObject* object) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+  EXPECT_NE(iface, nullptr) << object->objectName().toStdString();
+  return iface;
+}
+
+std::string Text(QObject* object, QAccessible::Text t) {
+  QAccessibleInterface* iface = Iface(object);
+  return iface ? iface->text(t).toStdString() : std::string();
+}
+
+class AccessibilityTest : public ::testing::Test {
+ protected:
+  TForm5 form;
+};
+
+struct KeyCase {
+  int Number;
+  const char* Name;
+};
+
+TEST_F(AccessibilityTest, KeysAreButtonsNamedForWhatTheyDo) {
+  const KeyCase cases[] = {
+      {1, "1"},           {7, "7"},          {10, "0"},            {11, "equals"},       {12, "decimal point"},
+      {13, "divide"},     {14, "multiply"},  {15, "minus"},        {16, "plus"},         {17, "clear entry"},
+      {18, "all clear"},  {19, "backspace"}, {21, "memory add"},   {22, "memory subtract"},
+      {23, "memory recall"}, {24, "memory clear"}, {25, "change sign"}, {26, "help"},
+      {28, "load picture"}, {29, "default picture"},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.Number);
+    TSpeedButton* key = form.SpeedButtonByNumber(c.Number);
+    ASSERT_NE(key, nullptr);
+    QAccessibleInterface* iface = Iface(key);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::Button);
+    EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), c.Name);
+    // A key is pressed through the interface as by a click.
+    ASSERT_NE(iface->actionInterface(), nullptr);
+    EXPECT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  }
+}
+
+TEST_F(AccessibilityTest, EveryKeyHasItsOwnName) {
+  QSet<QString> names;
+  for (int number = 1; number <= 29; ++number) {
+    const QString name = KeyAccessibleName(number);
+    EXPECT_FALSE(name.isEmpty()) << number;
+    EXPECT_FALSE(names.contains(name)) << "two keys called " << name.toStdString();
+    names.insert(name);
+  }
+  EXPECT_TRUE(KeyAccessibleName(0).isEmpty());
+  EXPECT_TRUE(KeyAccessibleName(30).isEmpty());
+}
+
+TEST_F(AccessibilityTest, PressingAKeyThroughItsInterfaceReachesTheCalculator) {
+  QAccessibleInterface* seven = Iface(form.SpeedButton7);
+  ASSERT_NE(seven, nullptr);
+  seven->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  // Qt presses a button through its interface with an animated click.
+  QElapsedTimer waited;
+  waited.start();
+  while (form.GetMainText() == "0" && waited.elapsed() < 5000) QCoreApplication::processEvents();
+  EXPECT_EQ(form.GetMainText(), "7");
+}
+
+TEST_F(AccessibilityTest, DisplaysOfferTheirCurrentText) {
+  QAccessibleInterface* main = Iface(form.Label1);
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->role(), QAccessible::StaticText);
+  EXPECT_EQ(main->text(QAccessible::Name).toStdString(), "Main display");
+  EXPECT_EQ(main->text(QAccessible::Value).toStdString(), "0");
+
+  // The interface is asked before and after: it must read the label live.
+  for (int32_t code : {int32_t{'1'}, int32_t{'2'}, int32_t{190}, int32_t{'5'}}) form.HandleKey(code);
+  EXPECT_EQ(main->text(QAccessible::Value).toStdString(), "12.5");
+  form.HandleKey(107);  // numeric pad +
+  EXPECT_EQ(Text(form.Label2, QAccessible::Name), "Operator");
+  EXPECT_EQ(Text(form.Label2, QAccessible::Value), "+");
+  form.HandleKey('P');  // memory add
+  EXPECT_EQ(Text(form.Label3, QAccessible::Name), "Memory");
+  EXPECT_EQ(Text(form.Label3, QAccessible::Value), form.Label3->Caption().toStdString());
+  EXPECT_NE(form.Label3->Caption().toStdString(), "0");
+  EXPECT_FALSE(Text(form.Label1, QAccessible::Description).empty());
+}
+
+TEST_F(AccessibilityTest, HelpPanelIsAPaneOfReadableLines) {
+  QAccessibleInterface* help = Iface(form.Panel3);
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(help->role(), QAccessible::Pane);
+  EXPECT_EQ(help->text(QAccessible::Name).toStdString(), "Help");
+  // Hidden until the ? key shows it, and the state says so.
+  form.show();
+  EXPECT_TRUE(help->state().invisible);
+  form.HandleKey(72);
+  EXPECT_FALSE(help->state().invisible);
+
+  // The panel's lines are its children, read by their captions.
+  bool foundLine = false;
+  for (int i = 0; i < help->childCount(); ++i) {
+    QAccessibleInterface* child = help->child(i);
+    if (child->object() == form.Label12) {
+      foundLine = true;
+      EXPECT_EQ(child->role(), QAccessible::StaticText);
+      EXPECT_EQ(child->text(QAccessible::Name).toStdString(), "<C>, <PAGE UP>, <HOME>");
+    }
+  }
+  EXPECT_TRUE(foundLine);
+
+  QAccessibleInterface* ok = Iface(form.Button1);
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->role(), QAccessible::Button);
+  EXPECT_EQ(ok->text(QAccessible::Name).toStdString(), "OK");
+}
+
+// Walks the whole tree from the window: nothing a screen reader lands on
+// may be a nameless button or an anonymous client area.
+void ExpectNamed(QAccessibleInterface* iface, int depth = 0) {
+  ASSERT_LT(depth, 10);
+  const QAccessible::Role role = iface->role();
+  const std::string what = iface->object() ? iface->object()->objectName().toStdString() : "?";
+  if (role == QAccessible::Button || role == QAccessible::StaticText) {
+    EXPECT_FALSE(iface->text(QAccessible::Name).isEmpty()) << what;
+  }
+  if (iface->object() && iface->object()->objectName().startsWith(u"Panel")) {
+    EXPECT_EQ(role, QAccessible::Pane) << what;
+  }
+  for (int i = 0; i < iface->childCount(); ++i) ExpectNamed(iface->child(i), depth + 1);
+}
+
+TEST_F(AccessibilityTest, NoControlIsNamelessOrAnonymous) {
+  QAccessibleInterface* window = Iface(&form);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->text(QAccessible::Name).toStdString(), "るもか電卓");
+  ExpectNamed(window);
+  EXPECT_EQ(Iface(form.Image1)->role(), QAccessible::Graphic);
+  EXPECT_EQ(Iface(form.RxGradientCaption1)->role(), QAccessible::TitleBar);
+}
+
+}  // namespace
