@@ -2,20 +2,24 @@
 // API, exactly as the window does, and exits: one process per measurement,
 // so the process's peak RSS is this one drawing's.
 //
-//   picture_bench FILE [--depth BITS] [--hash] [--out FILE.bmp]
+//   picture_bench FILE [--depth BITS] [--hash] [--out FILE.bmp] [--phases]
 //
 // A .bmp is streamed from the file (DrawBmp over a FileSource); a .jpg is
 // read whole and then decoded (JpegPicture::Load, then Draw), as the JPEG
 // holder keeps the file's bytes. --hash prints a hash of the drawn pixels,
-// --out writes them as the program's saved-background BMP.
+// --out writes them as the program's saved-background BMP, --phases prints
+// the milliseconds of each step to stderr.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "picture/codec/codec.h"
 
@@ -28,10 +32,12 @@ int main(int argc, char** argv) {
   int depth = 24;
   bool hash = false;
   const char* out = nullptr;
+  bool phases = false;
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--depth") && i + 1 < argc) depth = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--hash")) hash = true;
     else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
+    else if (!std::strcmp(argv[i], "--phases")) phases = true;
     else {
       std::fprintf(stderr, "picture_bench: unknown argument %s\n", argv[i]);
       return 2;
@@ -43,17 +49,41 @@ int main(int argc, char** argv) {
     std::perror(path);
     return 1;
   }
+  using Clock = std::chrono::steady_clock;
+  // Wall and CPU (user + system) time of each step: on a busy machine the
+  // CPU time is the steadier figure.
+  auto cpuMs = [] {
+    rusage ru{};
+    ::getrusage(RUSAGE_SELF, &ru);
+    return (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
+  };
+  Clock::time_point mark = Clock::now();
+  double cpuMark = cpuMs();
+  auto phase = [&](const char* name) {
+    const Clock::time_point now = Clock::now();
+    const double cpu = cpuMs();
+    if (phases)
+      std::fprintf(stderr, "%s %.1f ms (cpu %.1f ms)\n", name,
+                   std::chrono::duration<double, std::milli>(now - mark).count(), cpu - cpuMark);
+    mark = now;
+    cpuMark = cpu;
+  };
   Raster raster(depth);
   try {
     switch (KindByExtension(path)) {
       case PictureKind::Bitmap: {
         FileSource source(fd);
         DrawBmp(source, raster);
+        phase("read+draw");
         break;
       }
       case PictureKind::Jpeg: {
-        JpegPicture picture = JpegPicture::Load(ReadWholeFile(fd));
+        std::vector<std::uint8_t> bytes = ReadWholeFile(fd);
+        phase("read");
+        JpegPicture picture = JpegPicture::Load(std::move(bytes));
+        phase("load");
         picture.Draw(raster);
+        phase("draw");
         break;
       }
       case PictureKind::None:

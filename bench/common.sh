@@ -1,0 +1,111 @@
+# Shared by the benchmark scripts: the build, a private Xvfb, fresh home
+# folders and a median helper. Sourced, not run.
+
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${BUILD_DIR:-$top/build-bench}
+results=${RESULTS_DIR:-$build/bench-results}
+mkdir -p "$results"
+
+# Benchmark dependencies, not the program's: installed only when missing.
+need_packages() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing benchmark dependencies: ${missing[*]}" >&2
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+}
+
+work=$(mktemp -d /tmp/rumoka-bench.XXXXXX)
+xvfb_pid=
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The shipped build type, with the benchmarks on.
+build_targets() {
+  if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUMOKA_BENCH=ON &&
+         cmake --build "$build" --parallel "$(nproc)" --target "$@"; } >"$work/build.log" 2>&1; then
+    cat "$work/build.log" >&2
+    return 1
+  fi
+}
+
+# A private X server; sets DISPLAY.
+start_xvfb() {
+  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+  done
+  [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+  export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# Runs a command with a clean environment and fresh, empty home and XDG
+# folders, as a first start on a new account.
+run_fresh() {
+  local home
+  home=$(mktemp -d "$work/home.XXXXXX")
+  mkdir -p "$home/.config" "$home/.cache" "$home/.local/share" "$home/run"
+  chmod 700 "$home/run"
+  env -i PATH=/usr/local/bin:/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$home" LANG=C.UTF-8 \
+    XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
+    XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/run" \
+    "${EXTRA_ENV[@]}" "$@"
+  local rc=$?
+  rm -rf "$home"
+  return $rc
+}
+EXTRA_ENV=()
+
+# Runs each named command RUNS times through mapwait, interleaved round by
+# round after one uncounted warm-up round, appending to the TSV file $raw.
+# Arguments: pairs of "name" "env-assignments|command words".
+time_to_map() {
+  local runs=$1; shift
+  local -a names=() cmds=()
+  while [ $# -gt 0 ]; do names+=("$1"); cmds+=("$2"); shift 2; done
+  printf 'round\tprogram\tms_to_map\tmax_rss_kib\n' >"$raw"
+  local round i out envs cmd
+  for round in $(seq 0 "$runs"); do
+    for i in "${!names[@]}"; do
+      envs=${cmds[$i]%%|*}; cmd=${cmds[$i]#*|}
+      read -r -a EXTRA_ENV <<<"$envs"
+      if out=$(run_fresh "$build/bench/mapwait" -- $cmd 2>/dev/null); then
+        [ "$round" -gt 0 ] && printf '%s\t%s\t%s\t%s\n' "$round" "${names[$i]}" ${out} >>"$raw"
+      else
+        echo "warning: ${names[$i]} mapped no window in round $round" >&2
+      fi
+    done
+  done
+  EXTRA_ENV=()
+}
+
+# Markdown table of a time_to_map TSV: medians, with ratios to the named row.
+summarize_map() {
+  python3 - "$1" "$2" <<'PY'
+import csv, statistics, sys
+rows = list(csv.DictReader(open(sys.argv[1]), delimiter='\t'))
+progs = list(dict.fromkeys(r['program'] for r in rows))
+med = {}
+for p in progs:
+    t = [float(r['ms_to_map']) for r in rows if r['program'] == p]
+    m = [int(r['max_rss_kib']) for r in rows if r['program'] == p]
+    med[p] = (statistics.median(t), min(t), max(t), statistics.median(m), len(t))
+base = med.get(sys.argv[2], (None,))[0]
+print(f'| program | median ms to map | min–max ms | vs {sys.argv[2]} | median peak RSS MiB | runs |')
+print('|---|---:|---:|---:|---:|---:|')
+for p in progs:
+    t, lo, hi, m, n = med[p]
+    ratio = f'{t / base:.2f}x' if base else '-'
+    print(f'| {p} | {t:.0f} | {lo:.0f}–{hi:.0f} | {ratio} | {m / 1024:.1f} | {n} |')
+PY
+}

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Drawing large pictures into the 380x296 background through the codec API
+# (picture_bench, one process per run), beside djpeg decoding the same JPEG
+# to nowhere, the streaming decode floor. Pictures are made once with
+# ImageMagick and cjpeg (quality 90, baseline and progressive) and kept in
+# $BUILD_DIR/bench-pictures. RUNS=10 timed runs (hyperfine) and 3 memory
+# runs (/usr/bin/time -f %M) per row; raw figures in pictures.tsv and
+# pictures-*.json.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+runs=${RUNS:-10}
+
+need_packages hyperfine time imagemagick libjpeg-turbo-progs
+build_targets picture_bench
+
+pics=$build/bench-pictures
+mkdir -p "$pics"
+# A photo-like source: a plasma fractal made at a quarter size, enlarged,
+# with fine grain on top, so the JPEG holds both smooth areas and detail.
+make_ppm() {
+  local w=$1 h=$2 out=$3
+  [ -s "$out" ] && return 0
+  convert -seed 7 -size "$((w / 4))x$((h / 4))" plasma:fractal -resize "${w}x${h}!" \
+    -seed 7 -attenuate 0.4 +noise Gaussian -depth 8 "$out.tmp.ppm"
+  mv "$out.tmp.ppm" "$out"
+}
+for size in 1920x1080 4000x3000 6000x4000; do
+  w=${size%x*}; h=${size#*x}
+  ppm=$pics/src-$size.ppm
+  make_ppm "$w" "$h" "$ppm"
+  [ -s "$pics/$size-baseline.jpg" ] || cjpeg -quality 90 -outfile "$pics/$size-baseline.jpg" "$ppm"
+  [ -s "$pics/$size-progressive.jpg" ] || cjpeg -quality 90 -progressive -outfile "$pics/$size-progressive.jpg" "$ppm"
+done
+[ -s "$pics/6000x4000.bmp" ] || convert "$pics/src-6000x4000.ppm" -type TrueColor "BMP3:$pics/6000x4000.bmp"
+rm -f "$pics"/src-1920x1080.ppm "$pics"/src-4000x3000.ppm
+
+bench=$build/bench/picture_bench
+tsv=$results/pictures.tsv
+printf 'picture\tfile_mib\ttool\tmedian_ms\tmax_rss_kib\n' >"$tsv"
+
+# Median of the peak RSS of three runs, in KiB.
+peak_rss() {
+  for _ in 1 2 3; do /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n1; done | sort -n | sed -n 2p
+}
+measure() {  # label file tool command...
+  local label=$1 file=$2 tool=$3; shift 3
+  local json=$results/pictures-$label-$tool.json
+  hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$json" -- "$(printf '%q ' "$@")" >/dev/null
+  local ms
+  ms=$(python3 -c 'import json,sys; print("%.1f" % (json.load(open(sys.argv[1]))["results"][0]["median"] * 1000))' "$json")
+  local mib
+  mib=$(python3 -c 'import os,sys; print(f"{os.path.getsize(sys.argv[1])/2**20:.1f}")' "$file")
+  printf '%s\t%s\t%s\t%s\t%s\n' "$label" "$mib" "$tool" "$ms" "$(peak_rss "$@")" >>"$tsv"
+}
+for size in 1920x1080 4000x3000 6000x4000; do
+  for kind in baseline progressive; do
+    f=$pics/$size-$kind.jpg
+    measure "$size-$kind.jpg" "$f" picture_bench "$bench" "$f"
+    measure "$size-$kind.jpg" "$f" djpeg djpeg -ppm -outfile /dev/null "$f"
+  done
+done
+f=$pics/6000x4000.bmp
+measure 6000x4000.bmp "$f" picture_bench "$bench" "$f"
+measure 6000x4000.bmp "$f" cat cat "$f"
+
+python3 - "$tsv" <<'PY'
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1]), delimiter='\t'))
+pics = list(dict.fromkeys(r['picture'] for r in rows))
+print('| picture | file MiB | picture_bench ms | floor | floor ms | time ratio | picture_bench peak RSS MiB | floor peak RSS MiB | extra MiB |')
+print('|---|---:|---:|---|---:|---:|---:|---:|---:|')
+for p in pics:
+    ours = next(r for r in rows if r['picture'] == p and r['tool'] == 'picture_bench')
+    floor = next(r for r in rows if r['picture'] == p and r['tool'] != 'picture_bench')
+    t, ft = float(ours['median_ms']), float(floor['median_ms'])
+    m, fm = int(ours['max_rss_kib']) / 1024, int(floor['max_rss_kib']) / 1024
+    print(f"| {p} | {ours['file_mib']} | {t:.0f} | {floor['tool']} | {ft:.0f} | {t / ft:.2f}x | {m:.1f} | {fm:.1f} | {m - fm:+.1f} |")
+PY
