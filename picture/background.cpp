@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QUrl>
@@ -80,21 +81,29 @@ Raster& TImage::Canvas() {
   return *bitmap_;
 }
 
-void TImage::paintEvent(QPaintEvent*) {
+void TImage::paintEvent(QPaintEvent* event) {
   if (!bitmap_) return;
   const Raster& r = *bitmap_;
   if (r.width <= 0 || r.height <= 0 ||
       r.pixels.size() < static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height)) {
     return;
   }
-  // Pixels are 0x00RRGGBB; RGB32 ignores the top byte, so no copy is needed.
-  const QImage view(reinterpret_cast<const uchar*>(r.pixels.data()), r.width, r.height,
-                    static_cast<qsizetype>(r.width) * 4, QImage::Format_RGB32);
+  // Pixels are 0x00RRGGBB, but Qt's RGB32 wants 0xFF in the top byte: on a
+  // surface with an alpha channel (Wayland's buffers) a 0 there would leave
+  // the picture transparent. Only the rows being repainted are copied.
+  const QRect area = event->rect() & QRect(0, 0, r.width, r.height);
+  if (area.isEmpty()) return;
+  QImage view(area.size(), QImage::Format_RGB32);
+  for (int y = 0; y < area.height(); ++y) {
+    const std::uint32_t* from = r.pixels.data() + static_cast<std::size_t>(area.top() + y) * r.width + area.left();
+    auto* to = reinterpret_cast<std::uint32_t*>(view.scanLine(y));
+    for (int x = 0; x < area.width(); ++x) to[x] = from[x] | 0xFF000000u;
+  }
   QPainter painter(this);
   // Unscaled in logical pixels; at a device pixel ratio of 2 each pixel is
   // doubled rather than smoothed.
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter.drawImage(QRect(0, 0, r.width, r.height), view);
+  painter.drawImage(area, view);
 }
 
 void DrawBitmapFile(const QString& path, TImage& image) {

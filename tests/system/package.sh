@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The Debian package, built by CPack from this build tree into a temporary
+# folder (never installed): its files, its dependencies, a valid desktop
+# entry whose icon and window class match, and an unpacked copy that starts
+# through its bin/ symlink and keeps its pictures in its own folder.
+set -euo pipefail
+source "$(dirname "$0")/lib/x11.bash"
+
+for tool in cpack dpkg-deb desktop-file-validate; do
+  command -v "$tool" >/dev/null 2>&1 || x11_fail "$tool is not installed"
+done
+[ -x "${RUMOKA_CALC:-}" ] || x11_fail "RUMOKA_CALC does not name the executable"
+[ -d "${RUMOKA_SOURCE_DIR:-}" ] || x11_fail "RUMOKA_SOURCE_DIR does not name the source folder"
+
+# The build folder: the nearest one above the executable that CPack can read.
+build=$(dirname "$RUMOKA_CALC")
+while [ "$build" != / ] && [ ! -f "$build/CPackConfig.cmake" ]; do build=$(dirname "$build"); done
+[ -f "$build/CPackConfig.cmake" ] || x11_fail "no CPackConfig.cmake above $RUMOKA_CALC"
+
+x11_setup
+out="$x11_tmp/package"
+(cd "$build" && cpack -G DEB -B "$out") >"$x11_tmp/cpack.log" 2>&1 || x11_fail "cpack failed: $(tail -n 20 "$x11_tmp/cpack.log")"
+debs=("$out"/rumoka-calc_*.deb)
+[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || x11_fail "cpack made no single rumoka-calc_*.deb"
+deb=${debs[0]}
+
+# Contents: exactly the program's files, nothing from the tests or tools.
+listing=$(dpkg-deb -c "$deb")
+files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | sort)
+expected=$(sort <<'LIST'
+./usr/bin/rumoka-calc
+./usr/lib/rumoka-calc/QOBAG01.bmp
+./usr/lib/rumoka-calc/rumoka-calc
+./usr/share/applications/rumoka-calc.desktop
+./usr/share/icons/hicolor/32x32/apps/rumoka-calc.png
+./usr/share/icons/hicolor/scalable/apps/rumoka-calc.svg
+LIST
+)
+[ "$files" = "$expected" ] || x11_fail "package files differ:
+$(diff <(echo "$expected") <(echo "$files") || true)"
+grep -Eq '^lrwxrwxrwx .* \./usr/bin/rumoka-calc -> \.\./lib/rumoka-calc/rumoka-calc$' <<<"$listing" ||
+  x11_fail "usr/bin/rumoka-calc is not a relative link to the program"
+grep -Eq '^-rwxr-xr-x .* \./usr/lib/rumoka-calc/rumoka-calc$' <<<"$listing" || x11_fail "the program is not executable"
+
+# Control fields.
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = rumoka-calc ] || x11_fail "package name is '$(field Package)'"
+[ "$(field Section)" = utils ] || x11_fail "section is '$(field Section)'"
+[ -n "$(field Maintainer)" ] || x11_fail "no maintainer"
+[ -n "$(field Description)" ] || x11_fail "no description"
+depends=$(field Depends)
+for package in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins libjpeg62-turbo libxkbcommon0 \
+  libxkbcommon-x11-0 fonts-liberation fonts-ipafont-gothic; do
+  grep -Eq "(^|, )$package( \(|,|$)" <<<"$depends" || x11_fail "Depends lacks $package: $depends"
+done
+dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qx './postrm' || x11_fail "no postrm in the package"
+
+# The unpacked tree.
+root="$x11_tmp/root"
+dpkg-deb -x "$deb" "$root"
+desktop="$root/usr/share/applications/rumoka-calc.desktop"
+desktop-file-validate "$desktop" || x11_fail "desktop-file-validate rejects the desktop entry"
+key() { sed -n "s/^$1=//p" "$desktop"; }
+[ "$(key Name)" = "るもか電卓" ] || x11_fail "Name is '$(key Name)'"
+[ "$(key Exec)" = rumoka-calc ] || x11_fail "Exec is '$(key Exec)', not the launcher in bin/"
+[ "$(key Terminal)" = false ] || x11_fail "Terminal is not false"
+[ "$(key Categories)" = "Utility;Calculator;" ] || x11_fail "Categories are '$(key Categories)'"
+icon=$(key Icon)
+for file in "$root/usr/share/icons/hicolor/32x32/apps/$icon.png" \
+  "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg"; do
+  [ -f "$file" ] || x11_fail "no icon $file for Icon=$icon"
+done
+
+# The 32 x 32 icon is the window's own, pixel for pixel; the scalable one
+# draws the same picture (only the rounded sun, cloud and hills may differ).
+if command -v compare >/dev/null 2>&1; then
+  png="$root/usr/share/icons/hicolor/32x32/apps/$icon.png"
+  [ "$(identify -format '%wx%h' "$png")" = 32x32 ] || x11_fail "the PNG icon is not 32x32"
+  differ=$(compare -metric AE "$RUMOKA_SOURCE_DIR/ui/icon.xpm" "$png" null: 2>&1 || true)
+  [ "$differ" = 0 ] || x11_fail "the PNG icon differs from ui/icon.xpm in $differ pixels"
+  if command -v rsvg-convert >/dev/null 2>&1; then
+    rsvg-convert -w 32 -h 32 "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" -o "$x11_tmp/svg32.png" ||
+      x11_fail "the SVG icon does not render"
+    differ=$(compare -metric AE -fuzz 10% "$png" "$x11_tmp/svg32.png" null: 2>&1 || true)
+    [ "$differ" -le 40 ] 2>/dev/null || x11_fail "the SVG icon at 32x32 differs from the PNG in $differ pixels"
+  fi
+fi
+
+# The unpacked program starts through the bin/ link, shows the default
+# picture from its own folder, names its window class as StartupWMClass
+# says, and at exit saves the background there, not beside the link.
+RUMOKA_CALC="$root/usr/bin/rumoka-calc"
+x11_start_program pid
+window=$(x11_wait_window "るもか電卓" 30) || x11_fail "the packaged program shows no window"
+wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= "\([^"]*\)", "\([^"]*\)"$/\2/p')
+[ "$wm_class" = "$(key StartupWMClass)" ] || x11_fail "window class '$wm_class', StartupWMClass '$(key StartupWMClass)'"
+x11_helper close "$window"
+x11_wait_exit "$pid" 30 || x11_fail "the packaged program did not end"
+[ "$x11_exit_code" = 0 ] || x11_fail "the packaged program ended with $x11_exit_code"
+[ -f "$root/usr/lib/rumoka-calc/QOBAGRP.bmp" ] || x11_fail "no saved background beside the real program"
+[ ! -e "$root/usr/bin/QOBAGRP.bmp" ] || x11_fail "the saved background went beside the link"
+cmp -s "$root/usr/lib/rumoka-calc/QOBAGRP.bmp" "$root/usr/lib/rumoka-calc/QOBAG01.bmp" ||
+  x11_fail "the saved background is not the default picture it started with"
+
+echo "PASS"
