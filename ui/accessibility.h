@@ -5,8 +5,7 @@
 // present as anonymous panes.
 //
 // The labels paint their own text, so Qt knows nothing of it: the interfaces
-// installed here read the text live, and a display whose text changed tells
-// the accessibility bridge so when it next paints.
+// installed here read the text live whenever a screen reader asks.
 
 #include <QString>
 
