@@ -1,5 +1,6 @@
 #include "ui/controls.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -12,6 +13,11 @@ void TLabel::SetCaption(const QString& caption) {
   Caption_ = caption;
   if (AutoSize_) FitToText();
   update();
+  // Screen readers follow the displays: tell them the text changed.
+  if (QAccessible::isActive()) {
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+  }
 }
 
 void TLabel::SetFontColor(TColor color) {
