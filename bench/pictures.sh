@@ -36,7 +36,7 @@ rm -f "$pics"/src-1920x1080.ppm "$pics"/src-4000x3000.ppm
 
 bench=$build/bench/picture_bench
 tsv=$results/pictures.tsv
-printf 'picture\tfile_mib\ttool\tmedian_ms\tmax_rss_kib\n' >"$tsv"
+printf 'picture\tfile_mib\ttool\tmedian_ms\tcpu_ms\tmax_rss_kib\n' >"$tsv"
 
 # Median of the peak RSS of three runs, in KiB.
 peak_rss() {
@@ -47,10 +47,12 @@ measure() {  # label file tool command...
   local json=$results/pictures-$label-$tool.json
   hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$json" -- "$(printf '%q ' "$@")" >/dev/null
   local ms
-  ms=$(python3 -c 'import json,sys; print("%.1f" % (json.load(open(sys.argv[1]))["results"][0]["median"] * 1000))' "$json")
+  # Wall median, and mean CPU time (user + system), the steadier figure on
+  # a busy machine.
+  ms=$(python3 -c 'import json,sys; r = json.load(open(sys.argv[1]))["results"][0]; print("%.1f\t%.1f" % (r["median"] * 1000, (r["user"] + r["system"]) * 1000))' "$json")
   local mib
   mib=$(python3 -c 'import os,sys; print(f"{os.path.getsize(sys.argv[1])/2**20:.1f}")' "$file")
-  printf '%s\t%s\t%s\t%s\t%s\n' "$label" "$mib" "$tool" "$ms" "$(peak_rss "$@")" >>"$tsv"
+  printf "%s\t%s\t%s\t%s\t%s\n" "$label" "$mib" "$tool" "$ms" "$(peak_rss "$@")" >>"$tsv"
 }
 for size in 1920x1080 4000x3000 6000x4000; do
   for kind in baseline progressive; do
@@ -67,12 +69,13 @@ python3 - "$tsv" <<'PY'
 import csv, sys
 rows = list(csv.DictReader(open(sys.argv[1]), delimiter='\t'))
 pics = list(dict.fromkeys(r['picture'] for r in rows))
-print('| picture | file MiB | picture_bench ms | floor | floor ms | time ratio | picture_bench peak RSS MiB | floor peak RSS MiB | extra MiB |')
+print('| picture | file MiB | ours: wall ms / CPU ms | floor | floor: wall ms / CPU ms | ratio wall / CPU | ours: peak RSS MiB | floor: peak RSS MiB | extra MiB |')
 print('|---|---:|---:|---|---:|---:|---:|---:|---:|')
 for p in pics:
     ours = next(r for r in rows if r['picture'] == p and r['tool'] == 'picture_bench')
     floor = next(r for r in rows if r['picture'] == p and r['tool'] != 'picture_bench')
     t, ft = float(ours['median_ms']), float(floor['median_ms'])
+    c, fc = float(ours['cpu_ms']), float(floor['cpu_ms'])
     m, fm = int(ours['max_rss_kib']) / 1024, int(floor['max_rss_kib']) / 1024
-    print(f"| {p} | {ours['file_mib']} | {t:.0f} | {floor['tool']} | {ft:.0f} | {t / ft:.2f}x | {m:.1f} | {fm:.1f} | {m - fm:+.1f} |")
+    print(f"| {p} | {ours['file_mib']} | {t:.0f} / {c:.0f} | {floor['tool']} | {ft:.0f} / {fc:.0f} | {t / ft:.2f}x / {c / fc:.2f}x | {m:.1f} | {fm:.1f} | {m - fm:+.1f} |")
 PY
