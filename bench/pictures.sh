@@ -27,12 +27,15 @@ make_ppm() {
 for size in 1920x1080 4000x3000 6000x4000; do
   w=${size%x*}; h=${size#*x}
   ppm=$pics/src-$size.ppm
-  make_ppm "$w" "$h" "$ppm"
-  [ -s "$pics/$size-baseline.jpg" ] || cjpeg -quality 90 -outfile "$pics/$size-baseline.jpg" "$ppm"
-  [ -s "$pics/$size-progressive.jpg" ] || cjpeg -quality 90 -progressive -outfile "$pics/$size-progressive.jpg" "$ppm"
+  if [ ! -s "$pics/$size-baseline.jpg" ] || [ ! -s "$pics/$size-progressive.jpg" ] ||
+     { [ "$size" = 6000x4000 ] && [ ! -s "$pics/6000x4000.bmp" ]; }; then
+    make_ppm "$w" "$h" "$ppm"
+    cjpeg -quality 90 -outfile "$pics/$size-baseline.jpg" "$ppm"
+    cjpeg -quality 90 -progressive -outfile "$pics/$size-progressive.jpg" "$ppm"
+    [ "$size" = 6000x4000 ] && convert "$ppm" -type TrueColor "BMP3:$pics/6000x4000.bmp"
+    rm -f "$ppm"
+  fi
 done
-[ -s "$pics/6000x4000.bmp" ] || convert "$pics/src-6000x4000.ppm" -type TrueColor "BMP3:$pics/6000x4000.bmp"
-rm -f "$pics"/src-1920x1080.ppm "$pics"/src-4000x3000.ppm
 
 bench=$build/bench/picture_bench
 tsv=$results/pictures.tsv
