@@ -88,10 +88,6 @@ TForm5::TForm5(QWidget* parent)
   BuildFrame();
   BuildControls();
 
-  ColorDialog1 = new QColorDialog(this);
-  ColorDialog1->setObjectName("ColorDialog1");
-  ColorDialog1->setOptions(QColorDialog::DontUseNativeDialog);
-  ColorDialog1->setModal(true);
   ExecuteColorDialog = [this](TColor initial) { return RunColorDialog(initial); };
 
   // A restore that fails is reported, and the first show goes on with the
@@ -303,6 +299,13 @@ bool TForm5::PictureMode() const { return !Image1->isHidden(); }
 std::optional<TColor> TForm5::RunColorDialog(TColor initial) {
   // Custom colours defined in a dialog that is then cancelled are not kept.
   const TCustomColorsScope::TColors customBefore = TCustomColorsScope::Current();
+  // Made at first use: building it costs a tenth of the start-up.
+  if (!ColorDialog1) {
+    ColorDialog1 = new QColorDialog(this);
+    ColorDialog1->setObjectName("ColorDialog1");
+    ColorDialog1->setOptions(QColorDialog::DontUseNativeDialog);
+    ColorDialog1->setModal(true);
+  }
   ColorDialog1->setCurrentColor(ColorToQColor(initial));
   const int result = ColorDialog1->exec();
   // The keys go back to the calculator, also where no window manager hands

@@ -89,7 +89,7 @@ class TForm5 : public QWidget, public TCalcDisplay {
 
   // COL's dialog and the colour it opens on: black until the user first
   // confirms one, then the last confirmed colour (not KeyColor).
-  QColorDialog* ColorDialog1 = nullptr;
+  QColorDialog* ColorDialog1 = nullptr;  // made when COL is first clicked
   TColor ColorDialog1Color = clBlack;
   // Runs ColorDialog1 modally on `initial`; the confirmed colour, or nullopt
   // when cancelled. Replaceable, so that tests need no modal loop.

@@ -3,12 +3,14 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QPixmap>
 #include <memory>
 
 #include "ui/application.h"
 #include "ui/error_box.h"
 #include "ui/form5.h"
 #include "ui/instance_lock.h"
+#include "ui/icon.xpm"
 
 namespace {
 
@@ -27,9 +29,9 @@ int main(int argc, char** argv) {
   TInstanceLock lock;
 
   TApplication app(argc, argv);
-  // The icon lives in the static window library, which the linker would drop unasked.
-  Q_INIT_RESOURCE(icon);
-  app.setWindowIcon(QIcon(QStringLiteral(":/ui/icon.xpm")));
+  // Built from the compiled-in image: loading it by name would first load
+  // every image-format plugin.
+  app.setWindowIcon(QIcon(QPixmap(rumoka_icon)));
   UseJapaneseFont(app);
 
   if (lock.HeldElsewhere()) {

@@ -173,22 +173,23 @@ TEST(ColorDialog1, RealDialogConfirmsCancelsAndKeepsCustomColoursForTheRun) {
   {
     TForm5 form;
     for (int i = 0; i < 16; ++i) EXPECT_EQ(QColorDialog::customColor(i), white) << "custom colours start empty";
-    ASSERT_NE(form.ColorDialog1, nullptr);
-    EXPECT_TRUE(form.ColorDialog1->testOption(QColorDialog::DontUseNativeDialog));
     form.show();
 
     // Cancelled: a custom colour defined meanwhile is dropped, nothing changes.
     std::optional<QColor> openedOn;
     bool modal = false;
+    bool nonNative = false;
     QTimer::singleShot(0, [&] {
       openedOn = form.ColorDialog1->currentColor();
       modal = form.ColorDialog1->isModal() && form.ColorDialog1->isVisible();
+      nonNative = form.ColorDialog1->testOption(QColorDialog::DontUseNativeDialog);
       QColorDialog::setCustomColor(0, Qt::blue);
       form.ColorDialog1->reject();
     });
     form.SpeedButton27->click();
     EXPECT_EQ(openedOn, QColor(Qt::black));
     EXPECT_TRUE(modal);
+    EXPECT_TRUE(nonNative);
     EXPECT_EQ(QColorDialog::customColor(0), white);
     EXPECT_EQ(form.KeyColor, clAqua);
 
