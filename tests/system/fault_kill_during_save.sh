@@ -2,10 +2,12 @@
 # A program killed (SIGKILL) while it saves at exit leaves each of its files
 # either as it was or as the complete new one, never half written: the
 # placement file, written at the close, and the background, written after.
-# The kill comes after a random delay spread over the time a close takes.
+# The kill comes while a temporary file of a save is being written, or at a
+# random moment after the close.
 set -euo pipefail
 source "$(dirname "$0")/lib/x11.bash"
 source "$(dirname "$0")/lib/fault.bash"
+lib="$(dirname "$0")/lib"
 x11_setup
 fault_copy_program
 
@@ -23,34 +25,14 @@ wait_position() {
   done
 }
 
-# Milliseconds since the epoch.
-now_ms() { date +%s%3N; }
-
-# The inode of file $1, or nothing; a save replaces the inode.
-inode() { stat -c %i "$1" 2>/dev/null || true; }
-
-# One run that moves the window to $1,$2 and closes it. How long after the
-# close the placement file and the picture were replaced goes to ini_ms and
-# bmp_ms.
+# One run that moves the window to $1,$2 and closes it.
 run_to_end() {
-  local calc main started ini_before bmp_before
+  local calc main
   x11_start_program calc
   main=$(x11_wait_window "$title" 60) || x11_fail "no window"
   xdotool windowmove "$main" "$1" "$2"
   wait_position "$main" "$1" "$2"
-  ini_before=$(inode "$ini")
-  bmp_before=$(inode "$saved")
-  ini_ms="" bmp_ms=""
-  x11_helper close "$main"
-  started=$(now_ms)
-  while [ -z "$bmp_ms" ] && [ $(($(now_ms) - started)) -lt 60000 ]; do
-    [ -z "$ini_ms" ] && [ "$(inode "$ini")" != "$ini_before" ] && ini_ms=$(($(now_ms) - started))
-    [ "$(inode "$saved")" != "$bmp_before" ] && bmp_ms=$(($(now_ms) - started))
-    sleep 0.005
-  done
-  [ -n "$bmp_ms" ] || x11_fail "the picture was not saved"
-  x11_wait_exit "$calc" 60 || x11_fail "the program did not end after its window was closed"
-  [ "$x11_exit_code" = 0 ] || x11_fail "the program ended with $x11_exit_code"
+  fault_close_cleanly "$main" "$calc"
 }
 
 # The old state: a placement file from a run at 100,100 and a picture the
@@ -64,10 +46,6 @@ cp "$ini" "$x11_tmp/new.ini"
 cp "$saved" "$x11_tmp/new.bmp"
 cmp -s "$x11_tmp/old.ini" "$x11_tmp/new.ini" && x11_fail "the two placement files do not differ"
 cmp -s "$x11_tmp/old.bmp" "$x11_tmp/new.bmp" && x11_fail "the saved picture equals the old one"
-# Kills spread from the close to a little after the picture was replaced.
-window_ms=$((bmp_ms + bmp_ms / 4 + 20))
-echo "after the close the placement file was replaced at ${ini_ms:-?} ms, the picture at ${bmp_ms} ms;" \
-  "killing within ${window_ms} ms"
 
 # Which of old/new the file $1 is, or a failure.
 which_one() {
@@ -90,14 +68,19 @@ for round in $(seq 1 "$rounds"); do
   wait_position "$main" 100 100
   xdotool windowmove "$main" 300 200
   wait_position "$main" 300 200
-  delay_ms=$((RANDOM % window_ms))
-  x11_helper close "$main"
-  sleep "$((delay_ms / 1000)).$(printf '%03d' $((delay_ms % 1000)))"
-  kill -9 "$calc" 2>/dev/null || true
+  # In turn: while the placement file is written, while the picture is
+  # written (a few ms after its temporary file shows), and anywhere in the
+  # first half second after the close.
+  case $((round % 3)) in
+    0) how=$(python3 "$lib/close_and_kill.py" "$calc" "$main" temp $((RANDOM % 2000)) "$XDG_CONFIG_HOME") ;;
+    1) how=$(python3 "$lib/close_and_kill.py" "$calc" "$main" temp $((RANDOM % 20000)) "$app_dir") ;;
+    2) how=$(python3 "$lib/close_and_kill.py" "$calc" "$main" close $((RANDOM * 16)) "$app_dir") ;;
+  esac
   wait "$calc" 2>/dev/null || true
   picture=$(which_one "$saved" "$x11_tmp/old.bmp" "$x11_tmp/new.bmp")
   placement=$(which_one "$ini" "$x11_tmp/old.ini" "$x11_tmp/new.ini")
-  outcomes["ini $placement, picture $picture"]=$((${outcomes["ini $placement, picture $picture"]:-0} + 1))
+  key="$how: ini $placement, picture $picture"
+  outcomes["$key"]=$((${outcomes["$key"]:-0} + 1))
   # A killed save may leave its temporary file; it is never the picture.
   strays=$((strays + $(fault_strays | wc -l)))
   find "$app_dir" -mindepth 1 -maxdepth 1 -name '.*' -delete
