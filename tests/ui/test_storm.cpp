@@ -13,7 +13,6 @@
 #include <map>
 #include <memory>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -62,12 +61,48 @@ QString TextOf(int key, Qt::KeyboardModifiers modifiers) {
 // number (digits, at most one point, perhaps a sign, perhaps nothing yet),
 // or a shown value in the exponent layout, to which a point may have been
 // typed. Whatever it is, converting it gives a number or a conversion failure.
+// A tiny matcher for the two shapes, -?D*.?D* and -?D(.D+)?E-?D+.?D*
+// (D a digit; std::regex draws warnings from the library's headers).
+class TShape {
+ public:
+  explicit TShape(std::string_view text) : text_(text) {}
+  bool Entry() {
+    Optional('-');
+    Digits();
+    Optional('.');
+    Digits();
+    return at_ == text_.size();
+  }
+  bool Exponent() {
+    Optional('-');
+    if (Digits() != 1) return false;
+    if (Optional('.') && Digits() == 0) return false;
+    if (!Optional('E')) return false;
+    Optional('-');
+    if (Digits() == 0) return false;
+    Optional('.');
+    Digits();
+    return at_ == text_.size();
+  }
+
+ private:
+  bool Optional(char c) {
+    if (at_ < text_.size() && text_[at_] == c) return ++at_, true;
+    return false;
+  }
+  std::size_t Digits() {
+    const std::size_t from = at_;
+    while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+    return at_ - from;
+  }
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
 std::string CheckDisplays(TForm5& form) {
-  static const std::regex entry(R"(-?[0-9]*\.?[0-9]*)");
-  static const std::regex exponent(R"(-?[0-9](\.[0-9]+)?E-?[0-9]+\.?[0-9]*)");
   const std::string main(form.GetMainText());
   if (form.Label1->Caption().toStdString() != main) return "Label1 shows '" + form.Label1->Caption().toStdString() + "'";
-  if (!std::regex_match(main, entry) && !std::regex_match(main, exponent)) return "main text '" + main + "'";
+  if (!TShape(main).Entry() && !TShape(main).Exponent()) return "main text '" + main + "'";
   try {
     TextToNumber(main);
   } catch (const EConvertError&) {
