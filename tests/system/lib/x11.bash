@@ -12,7 +12,7 @@ x11_tmp=""
 x11_xvfb_pid=""
 
 x11_cleanup() {
-  local pid
+  local status=$? pid
   for pid in "${x11_pids[@]}"; do
     kill -9 "$pid" 2>/dev/null || true
   done
@@ -20,7 +20,11 @@ x11_cleanup() {
     kill "$x11_xvfb_pid" 2>/dev/null || true
     wait "$x11_xvfb_pid" 2>/dev/null || true
   fi
-  if [ -n "$x11_tmp" ]; then [ -n "${X11_KEEP:-}" ] && cat "$x11_tmp/program.log" >&2; rm -rf "$x11_tmp"; fi
+  # A failing test shows what the program printed.
+  if [ -n "$x11_tmp" ]; then
+    if [ -n "${X11_KEEP:-}" ] || [ "$status" != 0 ]; then cat "$x11_tmp/program.log" >&2 2>/dev/null || true; fi
+    rm -rf "$x11_tmp"
+  fi
 }
 
 # Starts Xvfb on a free display with a fresh home, runtime and config folder.
