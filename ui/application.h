@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "ui/error_box.h"
+
 class TApplication : public QApplication {
   Q_OBJECT
 
@@ -29,3 +31,15 @@ class TApplication : public QApplication {
 // it; false when it failed. TApplication::notify delivers every event
 // through it. A failure while painting is reported after the paint.
 bool DeliverReportingFailures(const QEvent* event, const std::function<bool()>& deliver);
+
+// Runs an event handler and reports its failure in the error box right
+// there, so that the failure never unwinds through Qt's own frames, which
+// do not clean up on that path. notify() stays the last resort.
+template <class Handler>
+void RunReporting(Handler&& handler) noexcept {
+  try {
+    handler();
+  } catch (...) {
+    ShowException(std::current_exception());
+  }
+}

@@ -14,6 +14,7 @@
 #include <array>
 
 #include "ui/accessibility.h"
+#include "ui/application.h"
 #include "ui/gradient_caption.h"
 #include "ui/keymap.h"
 #include "ui/layout.h"
@@ -231,7 +232,8 @@ QWidget* TForm5::BuildControl(const layout::TControlSpec& spec, QWidget* parent)
       case layout::THandlerKind::hkFavorite: handler = &TForm5::SpeedButtonFavoriteClick; break;
     }
     if (handler)
-      connect(button, &QAbstractButton::clicked, this, [this, handler, button] { (this->*handler)(button); });
+      connect(button, &QAbstractButton::clicked, this,
+              [this, handler, button] { RunReporting([&] { (this->*handler)(button); }); });
   }
   return control;
 }
@@ -360,7 +362,7 @@ bool TForm5::event(QEvent* event) {
 }
 
 void TForm5::keyPressEvent(QKeyEvent* event) {
-  FormKeyDown(this, *event);
+  RunReporting([&] { FormKeyDown(this, *event); });
   QWidget::keyPressEvent(event);
 }
 
@@ -383,7 +385,7 @@ void TForm5::showEvent(QShowEvent* event) {
     }
   } centre{*this};
   if (RestorePlacementHook) RestorePlacementHook();
-  FormShow(this);
+  RunReporting([this] { FormShow(this); });
 }
 
 void TForm5::CenterOnScreen() {

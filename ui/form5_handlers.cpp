@@ -5,6 +5,7 @@
 #include <QMimeData>
 
 #include "ui/form5.h"
+#include "ui/application.h"
 
 void TForm5::FormCreate(QObject*) {}
 
@@ -72,4 +73,6 @@ void TForm5::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void TForm5::dropEvent(QDropEvent* event) { WMDropFiles(*event); }
+void TForm5::dropEvent(QDropEvent* event) {
+  RunReporting([&] { WMDropFiles(*event); });
+}
