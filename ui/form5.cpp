@@ -173,7 +173,7 @@ void TForm5::BuildControls() {
   Image1->setObjectName("Image1");
   Image1->setGeometry(0, 0, layout::kClientWidth, layout::kClientHeight);
 
-  for (const layout::TControlSpec& spec : layout::kClientControls) BuildControl(spec, Client);
+  for (const layout::TControlSpec& entry : layout::kClientControls) BuildControl(entry, Client);
 
   Image2 = new QWidget(Client);
   Image2->setObjectName("Image2");
@@ -184,46 +184,46 @@ void TForm5::BuildControls() {
   BuildHelpPanel();
 }
 
-QWidget* TForm5::BuildControl(const layout::TControlSpec& spec, QWidget* parent) {
+QWidget* TForm5::BuildControl(const layout::TControlSpec& entry, QWidget* parent) {
   QWidget* control = nullptr;
-  switch (spec.Kind) {
+  switch (entry.Kind) {
     case layout::TControlKind::ckSpeedButton: {
       auto* key = new TSpeedButton(parent);
-      key->setText(ToQString(spec.Caption));
-      key->Tag = spec.Tag;
-      key->SetFontColor(spec.FontColor);
-      this->*kKeyMembers.at(static_cast<size_t>(spec.Number)) = key;
+      key->setText(ToQString(entry.Caption));
+      key->Tag = entry.Tag;
+      key->SetFontColor(entry.FontColor);
+      this->*kKeyMembers.at(static_cast<size_t>(entry.Number)) = key;
       control = key;
       break;
     }
     case layout::TControlKind::ckLabel: {
       auto* label = new TLabel(parent);
-      label->SetCaption(ToQString(spec.Caption));
-      label->SetFontColor(spec.FontColor);
-      this->*kLabelMembers.at(static_cast<size_t>(spec.Number)) = label;
+      label->SetCaption(ToQString(entry.Caption));
+      label->SetFontColor(entry.FontColor);
+      this->*kLabelMembers.at(static_cast<size_t>(entry.Number)) = label;
       control = label;
       break;
     }
     case layout::TControlKind::ckButton: {
       auto* button = new TButton(parent);
-      button->setText(ToQString(spec.Caption));
-      button->Tag = spec.Tag;
+      button->setText(ToQString(entry.Caption));
+      button->Tag = entry.Tag;
       button->setDefault(true);
       QPalette buttonPalette = button->palette();
-      buttonPalette.setColor(QPalette::ButtonText, ColorToQColor(spec.FontColor));
+      buttonPalette.setColor(QPalette::ButtonText, ColorToQColor(entry.FontColor));
       button->setPalette(buttonPalette);
       Button1 = button;
       control = button;
       break;
     }
   }
-  control->setObjectName(QString::fromStdString(layout::ControlName(spec)));
-  control->setGeometry(spec.Left, spec.Top, spec.Width, spec.Height);
-  control->setFont(CaptionFont(spec.FontHeight));
+  control->setObjectName(QString::fromStdString(layout::ControlName(entry)));
+  control->setGeometry(entry.Left, entry.Top, entry.Width, entry.Height);
+  control->setFont(CaptionFont(entry.FontHeight));
 
   if (auto* button = qobject_cast<QAbstractButton*>(control)) {
     void (TForm5::*handler)(QObject*) = nullptr;
-    switch (spec.Handler) {
+    switch (entry.Handler) {
       case layout::THandlerKind::hkNone: break;
       case layout::THandlerKind::hkGeneal: handler = &TForm5::SpeedButtonGenealClick; break;
       case layout::THandlerKind::hkBK: handler = &TForm5::SpeedButtonBKClick; break;
@@ -257,17 +257,17 @@ void TForm5::BuildDisplays() {
 }
 
 void TForm5::BuildHelpPanel() {
-  const layout::TPanelSpec& spec = layout::kHelpPanel;
+  const layout::TPanelSpec& entry = layout::kHelpPanel;
   Panel3 = new TPanel(Client);
   Panel3->setObjectName("Panel3");
-  Panel3->setGeometry(spec.Left, spec.Top, spec.Width, spec.Height);
-  Panel3->SetBevels(spec.BevelOuter, spec.BevelInner);
+  Panel3->setGeometry(entry.Left, entry.Top, entry.Width, entry.Height);
+  Panel3->SetBevels(entry.BevelOuter, entry.BevelInner);
   Panel3->SetColor(clBtnFace);
   for (const layout::TControlSpec& control : layout::kHelpPanelControls) {
     QWidget* widget = BuildControl(control, Panel3);
     if (auto* label = dynamic_cast<TLabel*>(widget)) label->SetColor(clBtnFace);
   }
-  Panel3->setVisible(spec.Visible);
+  Panel3->setVisible(entry.Visible);
 }
 
 TSpeedButton* TForm5::SpeedButtonByNumber(int number) const {

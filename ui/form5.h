@@ -152,7 +152,7 @@ class TForm5 : public QWidget, public TCalcDisplay {
  private:
   void BuildFrame();
   void BuildControls();
-  QWidget* BuildControl(const layout::TControlSpec& spec, QWidget* parent);
+  QWidget* BuildControl(const layout::TControlSpec& entry, QWidget* parent);
   void BuildDisplays();
   void BuildHelpPanel();
   bool DialogKey(const QKeyEvent& event);

@@ -2,14 +2,14 @@
 
 namespace layout {
 
-std::string ControlName(const TControlSpec& spec) {
+std::string ControlName(const TControlSpec& entry) {
   std::string name;
-  switch (spec.Kind) {
+  switch (entry.Kind) {
     case TControlKind::ckSpeedButton: name = "SpeedButton"; break;
     case TControlKind::ckLabel: name = "Label"; break;
     case TControlKind::ckButton: name = "Button"; break;
   }
-  return name + std::to_string(spec.Number);
+  return name + std::to_string(entry.Number);
 }
 
 }  // namespace layout

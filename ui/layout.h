@@ -41,7 +41,7 @@ struct TControlSpec {
 };
 
 // "SpeedButton12", "Label7", "Button1".
-std::string ControlName(const TControlSpec& spec);
+std::string ControlName(const TControlSpec& entry);
 
 using enum TControlKind;
 using enum THandlerKind;

@@ -92,9 +92,9 @@ class Form5Test : public ::testing::Test {
     for (const char* caption : captions) Click(KeyByCaption(caption));
   }
   TSpeedButton* KeyByCaption(std::string_view caption) const {
-    for (const auto& spec : layout::kClientControls)
-      if (spec.Kind == layout::TControlKind::ckSpeedButton && spec.Caption == caption)
-        return form->SpeedButtonByNumber(spec.Number);
+    for (const auto& entry : layout::kClientControls)
+      if (entry.Kind == layout::TControlKind::ckSpeedButton && entry.Caption == caption)
+        return form->SpeedButtonByNumber(entry.Number);
     return nullptr;
   }
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -109,37 +109,37 @@ class Form5Test : public ::testing::Test {
 
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-void ExpectCaptionFont(const QWidget& control, const layout::TControlSpec& spec) {
-  EXPECT_EQ(control.font().pixelSize(), -spec.FontHeight);
+void ExpectCaptionFont(const QWidget& control, const layout::TControlSpec& entry) {
+  EXPECT_EQ(control.font().pixelSize(), -entry.FontHeight);
   EXPECT_TRUE(control.font().bold());
   EXPECT_EQ(control.font().family(), Q(layout::kCaptionFamily));
 }
 
-void ExpectControl(const TForm5& form, const layout::TControlSpec& spec, const QWidget* parent) {
-  SCOPED_TRACE(layout::ControlName(spec));
-  auto* control = form.findChild<QWidget*>(Q(layout::ControlName(spec)));
+void ExpectControl(const TForm5& form, const layout::TControlSpec& entry, const QWidget* parent) {
+  SCOPED_TRACE(layout::ControlName(entry));
+  auto* control = form.findChild<QWidget*>(Q(layout::ControlName(entry)));
   ASSERT_NE(control, nullptr);
   EXPECT_EQ(control->parentWidget(), parent);
-  EXPECT_EQ(control->focusPolicy(), spec.Kind == layout::TControlKind::ckButton ? Qt::StrongFocus : Qt::NoFocus);
-  ExpectCaptionFont(*control, spec);
+  EXPECT_EQ(control->focusPolicy(), entry.Kind == layout::TControlKind::ckButton ? Qt::StrongFocus : Qt::NoFocus);
+  ExpectCaptionFont(*control, entry);
   if (auto* key = dynamic_cast<TSpeedButton*>(control)) {
-    EXPECT_EQ(key->geometry(), QRect(spec.Left, spec.Top, spec.Width, spec.Height));
-    EXPECT_EQ(key->text(), Q(spec.Caption));
-    EXPECT_EQ(key->Tag, spec.Tag);
-    EXPECT_EQ(key->FontColor(), spec.FontColor);
+    EXPECT_EQ(key->geometry(), QRect(entry.Left, entry.Top, entry.Width, entry.Height));
+    EXPECT_EQ(key->text(), Q(entry.Caption));
+    EXPECT_EQ(key->Tag, entry.Tag);
+    EXPECT_EQ(key->FontColor(), entry.FontColor);
     EXPECT_TRUE(key->Flat());
-    EXPECT_EQ(key, form.SpeedButtonByNumber(spec.Number));
+    EXPECT_EQ(key, form.SpeedButtonByNumber(entry.Number));
   } else if (auto* label = dynamic_cast<TLabel*>(control)) {
-    EXPECT_EQ(label->Caption(), Q(spec.Caption));
-    EXPECT_EQ(label->FontColor(), spec.FontColor);
-    EXPECT_EQ(label->pos(), QPoint(spec.Left, spec.Top));
-    EXPECT_EQ(label->height(), spec.Height);
-    EXPECT_EQ(label->width(), spec.Width);  // Label2 sizes itself to "=": the same 20 pixels
-    EXPECT_EQ(label, form.LabelByNumber(spec.Number));
+    EXPECT_EQ(label->Caption(), Q(entry.Caption));
+    EXPECT_EQ(label->FontColor(), entry.FontColor);
+    EXPECT_EQ(label->pos(), QPoint(entry.Left, entry.Top));
+    EXPECT_EQ(label->height(), entry.Height);
+    EXPECT_EQ(label->width(), entry.Width);  // Label2 sizes itself to "=": the same 20 pixels
+    EXPECT_EQ(label, form.LabelByNumber(entry.Number));
   } else if (auto* button = dynamic_cast<TButton*>(control)) {
-    EXPECT_EQ(button->geometry(), QRect(spec.Left, spec.Top, spec.Width, spec.Height));
-    EXPECT_EQ(button->text(), Q(spec.Caption));
-    EXPECT_EQ(button->Tag, spec.Tag);
+    EXPECT_EQ(button->geometry(), QRect(entry.Left, entry.Top, entry.Width, entry.Height));
+    EXPECT_EQ(button->text(), Q(entry.Caption));
+    EXPECT_EQ(button->Tag, entry.Tag);
     EXPECT_TRUE(button->isDefault());
     EXPECT_EQ(button, form.Button1);
   } else {
@@ -163,8 +163,8 @@ TEST_F(Form5Test, WindowProperties) {
 }
 
 TEST_F(Form5Test, ControlsMatchTheLayoutTables) {
-  for (const auto& spec : layout::kClientControls) ExpectControl(*form, spec, form->Client);
-  for (const auto& spec : layout::kHelpPanelControls) ExpectControl(*form, spec, form->Panel3);
+  for (const auto& entry : layout::kClientControls) ExpectControl(*form, entry, form->Client);
+  for (const auto& entry : layout::kHelpPanelControls) ExpectControl(*form, entry, form->Panel3);
   for (const auto& display : layout::kDisplays) {
     auto* panel = form->findChild<TPanel*>(QStringLiteral("Panel%1").arg(display.Panel.Number));
     ASSERT_NE(panel, nullptr);
@@ -197,7 +197,7 @@ TEST_F(Form5Test, ZOrderFollowsTheForm) {
   for (QObject* child : form->Panel3->children())
     if (child->isWidgetType()) helpNames << child->objectName();
   QStringList helpExpected;
-  for (const auto& spec : layout::kHelpPanelControls) helpExpected << Q(layout::ControlName(spec));
+  for (const auto& entry : layout::kHelpPanelControls) helpExpected << Q(layout::ControlName(entry));
   EXPECT_EQ(helpNames, helpExpected);
 }
 
