@@ -15,28 +15,14 @@ x11_start_program calc
 main=$(x11_wait_window "$title" 30) || x11_fail "the calculator shows no window"
 x11_focus "$main"
 
-# The error box shares the window's title: it is the other window of that name.
-error_box() {
-  local deadline=$((SECONDS + 20)) id
-  while [ $SECONDS -lt $deadline ]; do
-    for id in $(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null); do
-      if [ "$id" != "$main" ] && [ "$(xdotool getwindowname "$id")" = "$title" ]; then
-        echo "$id"
-        return 0
-      fi
-    done
-    sleep 0.2
-  done
-  return 1
-}
-
 # Types $2..., expects an error box with text $1, dismisses it with Enter.
 expect_error() {
   local expected=$1
   shift
   xdotool key --delay 30 "$@"
   local box text
-  box=$(error_box) || x11_fail "no error box after: $*"
+  # The error box shares the window's title: it is the other window of that name.
+  box=$(x11_other_window "$title" "$main" 20) || x11_fail "no error box after: $*"
   text=$(x11_box_text "$box")
   [ "$text" = "$expected" ] || x11_fail "after '$*' the box says '$text', expected '$expected'"
   x11_focus "$box"

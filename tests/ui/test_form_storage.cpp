@@ -11,22 +11,12 @@
 #include <string>
 
 #include "core/errors.h"
+#include "tests/ui/file_text.h"
 #include "ui/form_storage.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 TScreenInfo PrimaryScreen() {
   QScreen* screen = QGuiApplication::primaryScreen();

@@ -47,27 +47,12 @@ fault_start() {
   x11_pids+=("$fault_pid_out")
 }
 
-# Prints the id of a visible window titled $1 other than $2, waiting up to $3 s.
-fault_other_window() {
-  local name=$1 not=$2 deadline=$((SECONDS + ${3:-20})) id
-  while [ $SECONDS -lt $deadline ]; do
-    for id in $(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null); do
-      if [ "$id" != "$not" ] && [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$name" ]; then
-        echo "$id"
-        return 0
-      fi
-    done
-    sleep 0.2
-  done
-  return 1
-}
-
 # Closes the main window $1 of process $2, expects the error box with text
 # $3 at exit, dismisses it and expects exit code 0.
 fault_close_expecting_box() {
   local main=$1 pid=$2 expected=$3 box text
   x11_helper close "$main"
-  box=$(fault_other_window "$title" "$main" 60) || x11_fail "no error box at exit (expected '$expected')"
+  box=$(x11_other_window "$title" "$main" 60) || x11_fail "no error box at exit (expected '$expected')"
   text=$(x11_box_text "$box")
   [ "$text" = "$expected" ] || x11_fail "the box at exit says '$text', expected '$expected'"
   x11_running "$pid" || x11_fail "the program ended before its error box was dismissed"

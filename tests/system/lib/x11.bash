@@ -83,6 +83,21 @@ x11_wait_window() {
   return 1
 }
 
+# Prints the id of a visible window titled $1 other than $2, waiting up to $3 s.
+x11_other_window() {
+  local name=$1 not=$2 deadline=$((SECONDS + ${3:-20})) id
+  while [ $SECONDS -lt $deadline ]; do
+    for id in $(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null); do
+      if [ "$id" != "$not" ] && [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$name" ]; then
+        echo "$id"
+        return 0
+      fi
+    done
+    sleep 0.2
+  done
+  return 1
+}
+
 # Counts the visible windows titled exactly $1.
 x11_count_windows() {
   local id n=0
