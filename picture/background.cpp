@@ -18,7 +18,6 @@
 #include "core/errors.h"
 #include "picture/file_io.h"
 
-using picture_io::FdSource;
 using picture_io::OpenRegularFile;
 
 namespace {
@@ -113,8 +112,8 @@ void DrawBitmapFile(const QString& path, TImage& image) {
     // Decode into a copy first: a file that fails must neither create the
     // background nor leave part of a picture in it.
     Raster scratch = image.HasBitmap() ? *image.Bitmap() : Raster(DisplayDepth());
-    auto source = std::make_unique<FdSource>(file->Get());
-    DrawBmp(*source, scratch);
+    FileSource source(file->Get());
+    DrawBmp(source, scratch);
     image.Canvas() = std::move(scratch);
   } catch (const std::bad_alloc&) {
     ThrowOutOfMemory();
@@ -124,7 +123,7 @@ void DrawBitmapFile(const QString& path, TImage& image) {
 void DrawJpegFile(const QString& path, TImage& image, TJpegHolder& holder) {
   std::optional<picture_io::UniqueFd> file = OpenRegularFile(path);
   if (!file) return;
-  std::vector<std::uint8_t> bytes = picture_io::ReadAll(file->Get());
+  std::vector<std::uint8_t> bytes = ReadWholeFile(file->Get());
   file.reset();
   try {
     try {
@@ -133,12 +132,10 @@ void DrawJpegFile(const QString& path, TImage& image, TJpegHolder& holder) {
       // A header that cannot be parsed is passed over without a message.
       holder.Clear();
     }
+    // Taken first: even a picture that then fails brings the background into
+    // being. Draw itself leaves the canvas as it was when it fails.
     Raster& canvas = image.Canvas();
-    if (const JpegPicture* picture = holder.Picture()) {
-      Raster scratch = canvas;
-      picture->Draw(scratch);
-      canvas = std::move(scratch);
-    }
+    if (const JpegPicture* picture = holder.Picture()) picture->Draw(canvas);
   } catch (const std::bad_alloc&) {
     ThrowOutOfMemory();
   }

@@ -43,24 +43,4 @@ std::string MessagePath(const QString& path);
 // opened. Never blocks on a FIFO swapped in meanwhile.
 std::optional<UniqueFd> OpenRegularFile(const QString& path);
 
-// The whole file; EReadError if reading fails, EOutOfMemory if it does not fit.
-std::vector<std::uint8_t> ReadAll(int fd);
-
-// Buffered sequential reads from a file descriptor. A read error throws
-// EReadError, so the decoder never mistakes it for the end of the file.
-class FdSource final : public ByteSource {
- public:
-  explicit FdSource(int fd) : fd_(fd) {}
-  std::size_t Read(void* dst, std::size_t n) override;
-  std::uint64_t Skip(std::uint64_t n) override;
-
- private:
-  bool Fill();
-
-  int fd_;
-  unsigned char buffer_[64 * 1024];
-  std::size_t begin_ = 0;
-  std::size_t end_ = 0;
-};
-
 }  // namespace picture_io
