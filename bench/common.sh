@@ -37,9 +37,9 @@ build_targets() {
   fi
 }
 
-# A private X server; sets DISPLAY.
+# A private X server that does not reset between runs; sets DISPLAY.
 start_xvfb() {
-  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset 5>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break

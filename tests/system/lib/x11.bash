@@ -47,9 +47,11 @@ x11_setup() {
   export LANG=C.UTF-8
 
   # Xvfb writes its display number to the pipe once it accepts clients.
+  # -noreset: otherwise the server resets whenever its last client leaves,
+  # and a program starting in that moment cannot connect.
   local fifo="$x11_tmp/displayfd"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$x11_tmp/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >"$x11_tmp/xvfb.log" 2>&1 &
   x11_xvfb_pid=$!
   local display=""
   read -r -t 30 display <"$fifo" || x11_fail "Xvfb did not start: $(cat "$x11_tmp/xvfb.log")"
