@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <optional>
 
 #include "ui/error_box.h"
@@ -63,4 +65,15 @@ QString TApplication::TitleFromExecutable(const QString& path) {
   if (const qsizetype dot = name.indexOf(QLatin1Char('.')); dot >= 0) name.truncate(dot);
   if (name.isEmpty()) return name;
   return name.left(1).toUpper() + name.mid(1).toLower();
+}
+
+QTranslator* InstallQtTranslations(QCoreApplication& app) {
+  auto* translator = new QTranslator(&app);
+  if (!translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return nullptr;
+  }
+  app.installTranslator(translator);
+  return translator;
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QTranslator>
 #include <functional>
 
 #include "ui/error_box.h"
@@ -26,6 +27,11 @@ class TApplication : public QApplication {
   // The title made from an executable's path.
   static QString TitleFromExecutable(const QString& path);
 };
+
+// Installs Qt's own translations (the colour and file dialogs, the message
+// boxes' buttons) for the desktop's language; the translator, owned by
+// `app`, or null when Qt has none for that language.
+QTranslator* InstallQtTranslations(QCoreApplication& app);
 
 // Runs `deliver`, the delivery of `event`, and reports a failure that leaves
 // it; false when it failed. TApplication::notify delivers every event

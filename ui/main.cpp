@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   // every image-format plugin.
   app.setWindowIcon(QIcon(QPixmap(rumoka_icon)));
   UseJapaneseFont(app);
+  InstallQtTranslations(app);
 
   if (lock.HeldElsewhere()) {
     // The caption is still the one made from the executable's name.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QWidget>
@@ -154,6 +156,30 @@ TEST(ApplicationTitle, MadeFromTheExecutableName) {
   for (const auto& [path, title] : rows) {
     EXPECT_EQ(TApplication::TitleFromExecutable(QString::fromUtf8(path)), QString::fromUtf8(title));
   }
+}
+
+// Qt's dialog texts follow the desktop's language; an unknown one leaves
+// them as they are.
+TEST(QtTranslations, FollowTheDesktopLanguage) {
+  const QLocale saved;
+  const QString english = QStringLiteral("&Basic colors");
+  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+  QTranslator* japanese = InstallQtTranslations(*qApp);
+  if (!japanese) {
+    QLocale::setDefault(saved);
+    GTEST_SKIP() << "Qt's Japanese translation is not installed in "
+                 << QLibraryInfo::path(QLibraryInfo::TranslationsPath).toStdString();
+  }
+  const QString translated = QCoreApplication::translate("QColorDialog", "&Basic colors");
+  QCoreApplication::removeTranslator(japanese);
+  delete japanese;
+  EXPECT_NE(translated, english);
+  EXPECT_FALSE(translated.isEmpty());
+
+  QLocale::setDefault(QLocale(QLocale::Zulu));
+  EXPECT_EQ(InstallQtTranslations(*qApp), nullptr);
+  EXPECT_EQ(QCoreApplication::translate("QColorDialog", "&Basic colors"), english);
+  QLocale::setDefault(saved);
 }
 
 }  // namespace
