@@ -162,12 +162,23 @@ void DrawBody(Decompressor& d, void* context) {
       ctx->colormap[i] = r << 16 | g << 8 | b;
     }
   }
-  // One scanline at a time; only the sampled ones are kept.
+  // One scanline at a time; only the sampled ones are kept. Rows between
+  // them are skipped, which spares their colour conversion and, for whole
+  // block rows, their inverse DCT; the library still reads their data and
+  // keeps the context the next rows are smoothed and upsampled from. Not
+  // with dithering, whose error runs on from row to row.
   JSAMPARRAY line = (*cinfo.mem->alloc_sarray)(
       reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
       cinfo.output_width * JDIMENSION(cinfo.output_components), 1);
+  const bool skipRows = !cinfo.quantize_colors;
   while (cinfo.output_scanline < cinfo.output_height) {
     const JDIMENSION y = cinfo.output_scanline;
+    if (skipRows && !ctx->canvas->Wants(y)) {
+      JDIMENSION next = y + 1;
+      while (next < cinfo.output_height && !ctx->canvas->Wants(next)) ++next;
+      if (jpeg_skip_scanlines(&cinfo, next - y) != next - y) break;
+      continue;
+    }
     if (jpeg_read_scanlines(&cinfo, line, 1) != 1) break;
     if (ctx->canvas->Wants(y)) {
       ctx->Sample(cinfo, line[0]);

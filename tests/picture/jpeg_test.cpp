@@ -16,7 +16,9 @@
 namespace {
 
 // w x h, 3 components (RGB) or 1 (gray); a pattern with edges and gradients.
-std::vector<std::uint8_t> Compress(int w, int h, int components, bool progressive = false) {
+// Colour is 4:2:0 unless full chroma is asked for.
+std::vector<std::uint8_t> Compress(int w, int h, int components, bool progressive = false,
+                                   bool fullChroma = false) {
   std::vector<std::uint8_t> pixels(std::size_t(w) * h * components);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
@@ -38,6 +40,7 @@ std::vector<std::uint8_t> Compress(int w, int h, int components, bool progressiv
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, 90, TRUE);
   if (progressive) jpeg_simple_progression(&cinfo);
+  if (fullChroma) cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = &pixels[std::size_t(cinfo.next_scanline) * w * components];
@@ -106,6 +109,10 @@ TEST(Jpeg, DrawEqualsFullDecodeThenStretch) {
       {"progressive colour", Compress(640, 480, 3, true)},
       {"grayscale", Compress(401, 77, 1)},
       {"progressive grayscale", Compress(123, 456, 1, true)},
+      // Tall enough that whole block rows lie between sampled rows.
+      {"tall baseline 4:2:0", Compress(200, 9001, 3)},
+      {"tall baseline 4:4:4", Compress(150, 7000, 3, false, true)},
+      {"tall progressive", Compress(120, 8000, 3, true)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
