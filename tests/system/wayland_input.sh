@@ -60,6 +60,9 @@ for _ in $(seq 100); do
 done
 [ -n "$weston_window" ] || x11_fail "weston shows no X window: $(tail -n 5 "$tmp/weston.log")"
 xdotool windowmove --sync "$weston_window" 0 0 >/dev/null 2>&1 || true
+# weston takes the X keyboard focus before any client is up: a later change
+# of X focus would hand weston's keyboard focus back to whatever had it last.
+xdotool windowfocus --sync "$weston_window" >/dev/null 2>&1 || xdotool windowfocus "$weston_window"
 rest
 
 # The Wayland clients see weston only.
@@ -151,8 +154,7 @@ differ=$(compare -metric AE -fuzz 3% "$tmp/top.png" "$tmp/expected.png" null: 2>
 [ "$differ" = 0 ] || x11_fail "the window does not show the default picture ($differ pixels differ)"
 
 # --- Keys: the display shows the sums typed --------------------------------
-# The new window has weston's keyboard focus; weston has the X server's.
-xdotool windowfocus --sync "$weston_window" >/dev/null 2>&1 || xdotool windowfocus "$weston_window"
+# The new window has weston's keyboard focus.
 display "$tmp/zero.png"
 # Every sequence starts from all clear ("a"), and is known done when the
 # display shows what is expected.
