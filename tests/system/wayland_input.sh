@@ -16,7 +16,7 @@ if ! command -v weston >/dev/null 2>&1; then
   echo "skipped: weston is not installed"
   exit 0
 fi
-for tool in import convert compare; do
+for tool in import convert compare identify; do
   command -v "$tool" >/dev/null 2>&1 || x11_fail "ImageMagick's $tool is not installed"
 done
 [ -x "${RUMOKA_DRAG_SOURCE:-}" ] || x11_fail "RUMOKA_DRAG_SOURCE does not name the drag source"
@@ -59,7 +59,10 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$weston_window" ] || x11_fail "weston shows no X window: $(tail -n 5 "$tmp/weston.log")"
-xdotool windowmove --sync "$weston_window" 0 0 >/dev/null 2>&1 || true
+# No X window manager: the window stays where weston put it, which screen
+# coordinates of xdotool take as weston's own.
+[ "$(xdotool getwindowgeometry --shell "$weston_window" | grep -E '^[XY]=' | tr '\n' ' ')" = "X=0 Y=0 " ] ||
+  x11_fail "weston's window is not at the X screen's top left"
 # weston takes the X keyboard focus before any client is up: a later change
 # of X focus would hand weston's keyboard focus back to whatever had it last.
 xdotool windowfocus --sync "$weston_window" >/dev/null 2>&1 || xdotool windowfocus "$weston_window"
@@ -138,13 +141,29 @@ wait_display() {
   return 1
 }
 
+# Copies the main display to $1 once it has stopped changing.
+settled_display() {
+  local deadline=$((SECONDS + 10))
+  shot
+  display "$1"
+  while [ $SECONDS -lt $deadline ]; do
+    sleep 0.3
+    shot
+    display "$tmp/now.png"
+    same "$tmp/now.png" "$1" && return 0
+    cp "$tmp/now.png" "$1"
+  done
+  x11_fail "the main display keeps changing"
+}
+
 errors() { grep -iE 'qt\.|warning|fail|error|fatal|abort|protocol' "$tmp/program.log" || true; }
 
 # --- The program -------------------------------------------------------------
 
 wayland "$app" >"$tmp/program.log" 2>&1 &
 calc=$!
-x11_pids+=("$calc")
+# Clients are ended before weston, so that a failing run shows no lost connection.
+x11_pids=("$calc" "${x11_pids[@]}")
 wait_window 30
 
 # The default picture, unscaled, right of the LOAD and DEFAULT keys.
@@ -166,9 +185,7 @@ clear_display() {
 
 type_keys 1 5
 wait_display not "$tmp/zero.png" || x11_fail "typed digits do not reach the program"
-sleep 0.5
-shot
-display "$tmp/fifteen.png"
+settled_display "$tmp/fifteen.png"
 clear_display
 # 12 "+" 3 "=": the US "=" key is the add key, Enter is equals.
 type_keys 1 2 equal 3 Return
@@ -180,9 +197,7 @@ wait_display "$tmp/fifteen.png" || x11_fail "1 2 3 Delete Delete 5 does not show
 clear_display
 type_keys 1 4
 wait_display not "$tmp/zero.png" || x11_fail "typed digits do not reach the program"
-sleep 0.5
-shot
-display "$tmp/fourteen.png"
+settled_display "$tmp/fourteen.png"
 same "$tmp/fourteen.png" "$tmp/fifteen.png" && x11_fail "14 shows as 15"
 clear_display
 
@@ -220,9 +235,11 @@ clear_display
 # --- A file dropped on the window is drawn ----------------------------------
 drop_colour='#20a060'
 convert -size 64x48 "xc:$drop_colour" -type TrueColor "BMP3:$tmp/drop.bmp"
-wayland "$RUMOKA_DRAG_SOURCE" "$tmp/drop.bmp" '#ff00ff' >"$tmp/drag.log" 2>&1 &
+# Only the program under test is checked for leaks, not this helper.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  wayland "$RUMOKA_DRAG_SOURCE" "$tmp/drop.bmp" '#ff00ff' >"$tmp/drag.log" 2>&1 &
 drag=$!
-x11_pids+=("$drag")
+x11_pids=("$drag" "${x11_pids[@]}")
 deadline=$((SECONDS + 20))
 while :; do
   shot
