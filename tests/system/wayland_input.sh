@@ -26,11 +26,11 @@ export LANG=C.UTF-8
 unset QT_SCALE_FACTOR
 
 # weston's output: a window at the X screen's top left. The pointer rests in
-# its bottom right corner, outside the part that the screenshots look at, so
-# that the pointer's picture never lies over a window.
+# its bottom right corner, where weston draws the pointer's picture in the
+# few pixels left of the output; windows are found with that corner masked.
 out_w=640 out_h=480
-look_w=$((out_w - 16)) look_h=$((out_h - 16))
 rest() { xdotool mousemove $((out_w - 1)) $((out_h - 1)); }
+mask_pointer="rectangle $((out_w - 8)),$((out_h - 12)) $out_w,$out_h"
 
 cat >"$tmp/weston.ini" <<'INI'
 [shell]
@@ -94,10 +94,10 @@ app="$tmp/app/$(basename "$RUMOKA_CALC")"
 
 shot() { import -silent -window "$weston_window" "$tmp/shot.png"; }
 
-# Prints "w h x y" of what is drawn on the black desktop in the looked-at part.
+# Prints "w h x y" of what is drawn on the black desktop.
 drawn_box() {
   local w h x y
-  read -r w h x y < <(convert "$tmp/shot.png" -crop ${look_w}x${look_h}+0+0 +repage \
+  read -r w h x y < <(convert "$tmp/shot.png" -fill black -draw "$mask_pointer" \
     -bordercolor black -border 1 -fuzz 1% -trim -format '%w %h %X %Y\n' info: 2>/dev/null | tr -d '+')
   echo "$w $h $((x - 1)) $((y - 1))"
 }
@@ -218,8 +218,8 @@ clear_display
 # it is near there already, to the bottom or right.
 read -r old_x old_y <<<"$win_x $win_y"
 to_x=8 to_y=8
-[ $((win_x - to_x)) -ge 40 ] || to_x=$((look_w - win_w - 8))
-[ $((win_y - to_y)) -ge 40 ] || to_y=$((look_h - win_h - 8))
+[ $((win_x - to_x)) -ge 40 ] || to_x=$((out_w - win_w - 16))
+[ $((win_y - to_y)) -ge 40 ] || to_y=$((out_h - win_h - 16))
 grab_x=$((client_x + 60)) grab_y=$((win_y + border + caption_h / 2))
 xdotool mousemove $grab_x $grab_y
 sleep 0.2
@@ -255,8 +255,8 @@ x11_pids=("$drag" "${x11_pids[@]}")
 deadline=$((SECONDS + 20))
 while :; do
   shot
-  read -r src_w src_h src_x src_y < <(convert "$tmp/shot.png" -crop ${look_w}x${look_h}+0+0 +repage \
-    -fill black +opaque '#ff00ff' -bordercolor black -border 1 -trim -format '%w %h %X %Y\n' info: 2>/dev/null | tr -d '+')
+  read -r src_w src_h src_x src_y < <(convert "$tmp/shot.png" -fill black +opaque '#ff00ff' \
+    -bordercolor black -border 1 -trim -format '%w %h %X %Y\n' info: 2>/dev/null | tr -d '+')
   [ "$src_w" = 48 ] && [ "$src_h" = 48 ] && break
   [ $SECONDS -lt $deadline ] || x11_fail "the drag source shows no window"
   x11_running "$drag" || x11_fail "the drag source ended: $(cat "$tmp/drag.log")"
