@@ -68,18 +68,6 @@ done
 xdotool windowfocus --sync "$weston_window" >/dev/null 2>&1 || xdotool windowfocus "$weston_window"
 rest
 
-# Sanitizer builds check for leaks at exit. Qt's wayland plugin keeps the
-# protocol objects of weston's globals, which libwayland-client allocated,
-# for the life of the process: that library's allocations are suppressed on
-# top of the common list (our code never calls it directly).
-supp="$tmp/lsan.supp"
-if [[ "${LSAN_OPTIONS:-}" =~ (^|:)suppressions=([^:]*) ]] && [ -f "${BASH_REMATCH[2]}" ]; then
-  cat "${BASH_REMATCH[2]}" >"$supp"
-fi
-echo "leak:libwayland-client.so" >>"$supp"
-LSAN_OPTIONS="$(sed -E 's/(^|:)suppressions=[^:]*//' <<<"${LSAN_OPTIONS:-}")"
-export LSAN_OPTIONS="${LSAN_OPTIONS#:}${LSAN_OPTIONS:+:}suppressions=$supp"
-
 # The Wayland clients see weston only.
 wayland() { env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland "$@"; }
 
