@@ -57,6 +57,15 @@ measure() {  # label file tool command...
   mib=$(python3 -c 'import os,sys; print(f"{os.path.getsize(sys.argv[1])/2**20:.1f}")' "$file")
   printf "%s\t%s\t%s\t%s\t%s\n" "$label" "$mib" "$tool" "$ms" "$(peak_rss "$@")" >>"$tsv"
 }
+# A 16x16 JPEG shows each process's fixed cost (loading, setting up), which
+# the larger rows include too.
+if [ ! -s "$pics/16x16.jpg" ]; then
+  convert -size 16x16 gradient:red-blue -depth 8 "$pics/16x16.ppm"
+  cjpeg -quality 90 -outfile "$pics/16x16.jpg" "$pics/16x16.ppm"
+  rm -f "$pics/16x16.ppm"
+fi
+measure 16x16.jpg "$pics/16x16.jpg" picture_bench "$bench" "$pics/16x16.jpg"
+measure 16x16.jpg "$pics/16x16.jpg" djpeg djpeg -ppm -outfile /dev/null "$pics/16x16.jpg"
 for size in 1920x1080 4000x3000 6000x4000; do
   for kind in baseline progressive; do
     f=$pics/$size-$kind.jpg
@@ -72,13 +81,18 @@ python3 - "$tsv" <<'PY'
 import csv, sys
 rows = list(csv.DictReader(open(sys.argv[1]), delimiter='\t'))
 pics = list(dict.fromkeys(r['picture'] for r in rows))
-print('| picture | file MiB | ours: wall ms / CPU ms | floor | floor: wall ms / CPU ms | ratio wall / CPU | ours: peak RSS MiB | floor: peak RSS MiB | extra MiB |')
-print('|---|---:|---:|---|---:|---:|---:|---:|---:|')
+def cpu(p, mine):
+    return next(float(r['cpu_ms']) for r in rows if r['picture'] == p and (r['tool'] == 'picture_bench') == mine)
+# CPU ratio once each process's fixed cost (the 16x16 row) is taken off.
+fixed = ('16x16.jpg' in pics) and (cpu('16x16.jpg', True), cpu('16x16.jpg', False))
+print('| picture | file MiB | ours: wall ms / CPU ms | floor | floor: wall ms / CPU ms | ratio wall / CPU | CPU ratio beyond fixed cost | ours: peak RSS MiB | floor: peak RSS MiB | extra MiB |')
+print('|---|---:|---:|---|---:|---:|---:|---:|---:|---:|')
 for p in pics:
     ours = next(r for r in rows if r['picture'] == p and r['tool'] == 'picture_bench')
     floor = next(r for r in rows if r['picture'] == p and r['tool'] != 'picture_bench')
     t, ft = float(ours['median_ms']), float(floor['median_ms'])
     c, fc = float(ours['cpu_ms']), float(floor['cpu_ms'])
     m, fm = int(ours['max_rss_kib']) / 1024, int(floor['max_rss_kib']) / 1024
-    print(f"| {p} | {ours['file_mib']} | {t:.0f} / {c:.0f} | {floor['tool']} | {ft:.0f} / {fc:.0f} | {t / ft:.2f}x / {c / fc:.2f}x | {m:.1f} | {fm:.1f} | {m - fm:+.1f} |")
+    beyond = f"{(c - fixed[0]) / (fc - fixed[1]):.2f}x" if fixed and p.endswith('.jpg') and p != '16x16.jpg' else ''
+    print(f"| {p} | {ours['file_mib']} | {t:.1f} / {c:.1f} | {floor['tool']} | {ft:.1f} / {fc:.1f} | {t / ft:.2f}x / {c / fc:.2f}x | {beyond} | {m:.1f} | {fm:.1f} | {m - fm:+.1f} |")
 PY
