@@ -54,7 +54,11 @@ def main():
     if not alive(pid):
         print("ended")
         return
-    os.kill(pid, signal.SIGKILL)
+    try:
+        os.kill(pid, signal.SIGKILL)
+    except ProcessLookupError:  # it ended between the check and the kill
+        print("ended")
+        return
     print("killed")
 
 
