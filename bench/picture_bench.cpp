@@ -4,9 +4,9 @@
 //
 //   picture_bench FILE [--depth BITS] [--hash] [--out FILE.bmp] [--phases]
 //
-// A .bmp is streamed from the file (DrawBmp over a FileSource); a .jpg is
-// read whole and then decoded (JpegPicture::Load, then Draw), as the JPEG
-// holder keeps the file's bytes. --hash prints a hash of the drawn pixels,
+// A .bmp is streamed from the file (DrawBmp over a FileSource); a .jpg has
+// its header parsed (JpegPicture::LoadFile) and is then streamed from the
+// file again by Draw. --hash prints a hash of the drawn pixels,
 // --out writes them as the program's saved-background BMP, --phases prints
 // the milliseconds of each step to stderr.
 #include <fcntl.h>
@@ -78,11 +78,9 @@ int main(int argc, char** argv) {
         break;
       }
       case PictureKind::Jpeg: {
-        std::vector<std::uint8_t> bytes = ReadWholeFile(fd);
-        phase("read");
-        JpegPicture picture = JpegPicture::Load(std::move(bytes));
+        JpegPicture picture = JpegPicture::LoadFile(fd);
         phase("load");
-        picture.Draw(raster);
+        picture.Draw(raster, fd);
         phase("draw");
         break;
       }

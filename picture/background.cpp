@@ -123,11 +123,11 @@ void DrawBitmapFile(const QString& path, TImage& image) {
 void DrawJpegFile(const QString& path, TImage& image, TJpegHolder& holder) {
   std::optional<picture_io::UniqueFd> file = OpenRegularFile(path);
   if (!file) return;
-  std::vector<std::uint8_t> bytes = ReadWholeFile(file->Get());
-  file.reset();
   try {
+    // Only the header is read here; drawing streams the file again, so the
+    // file's bytes are never held in memory.
     try {
-      holder.Set(JpegPicture::Load(std::move(bytes)));
+      holder.Set(JpegPicture::LoadFile(file->Get()));
     } catch (const EJPEG&) {
       // A header that cannot be parsed is passed over without a message.
       holder.Clear();
@@ -135,7 +135,7 @@ void DrawJpegFile(const QString& path, TImage& image, TJpegHolder& holder) {
     // Taken first: even a picture that then fails brings the background into
     // being. Draw itself leaves the canvas as it was when it fails.
     Raster& canvas = image.Canvas();
-    if (const JpegPicture* picture = holder.Picture()) picture->Draw(canvas);
+    if (const JpegPicture* picture = holder.Picture()) picture->Draw(canvas, file->Get());
   } catch (const std::bad_alloc&) {
     ThrowOutOfMemory();
   }

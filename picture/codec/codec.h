@@ -99,31 +99,32 @@ class FileSource final : public ByteSource {
   std::size_t begin_ = 0, end_ = 0;
 };
 
-// Reads the rest of an open file into memory. Throws EReadError when reading
-// fails and EOutOfMemory when the file is longer than limit bytes.
-inline constexpr std::uint64_t kMaxWholeFile = 256u << 20;
-std::vector<std::uint8_t> ReadWholeFile(int fd, std::uint64_t limit = kMaxWholeFile);
-
 // Draws a BMP stretched over the whole of dst. Throws EInvalidGraphic,
 // EReadError or EOutOfMemory; dst is unchanged on failure. Zero bytes are an
 // empty picture that draws nothing.
 void DrawBmp(ByteSource& src, Raster& dst);
 
-// A loaded JPEG: the file's bytes and its parsed header, decoded at drawing.
+// A loaded JPEG: its parsed header, decoded at drawing, either from bytes in
+// memory or from an open file that is read again from its start.
 class JpegPicture {
  public:
   // Parses the header; throws EJPEG when it cannot. Empty input is accepted
   // here and fails at drawing, as the decoder finds no data.
   static JpegPicture Load(std::vector<std::uint8_t> bytes);
+  // The same for an open regular file, read from its start. Keeps no bytes:
+  // drawing streams the file again. Also throws EReadError.
+  static JpegPicture LoadFile(int fd);
   int Width() const { return width_; }
   int Height() const { return height_; }
   // Decodes in full and draws stretched over dst; throws EJPEG (or
-  // EOutOfMemory), and leaves dst unchanged on failure. Decoder warnings are
-  // ignored.
-  void Draw(Raster& dst) const;
+  // EOutOfMemory, or EReadError for a file), and leaves dst unchanged on
+  // failure. Decoder warnings are ignored. A picture loaded from a file is
+  // decoded from fd, the same file, read again from its start.
+  void Draw(Raster& dst, int fd = -1) const;
 
  private:
   std::vector<std::uint8_t> bytes_;
+  bool fromFile_ = false;
   int width_ = 0;
   int height_ = 0;
 };

@@ -3,10 +3,13 @@
 // function that called setjmp, and that function turns the error into EJPEG.
 // Whatever the longjmp passes over holds nothing with a destructor; the
 // decompressor itself is released by an RAII holder further out.
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <new>
 #include <optional>
+#include <stdexcept>
+#include <unistd.h>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -67,29 +70,111 @@ int RunGuarded(Decompressor& d, Body body, void* context) {
   return -1;
 }
 
-// A JPEG's bytes, with a null pointer for none (the library then reports
-// its empty-input error).
-void OpenMemory(Decompressor& d, const std::vector<std::uint8_t>& bytes) {
+// A source manager that streams an open file through a buffer, read from
+// the file's start. Like the library's stdio source, an empty file is the
+// empty-input error and a file that ends early gets an end marker and a
+// warning; a failing read stops the decoder and is reported as such.
+struct FileInput {
+  jpeg_source_mgr pub;  // first, so the library's pointer is also ours
+  int fd;
+  bool readFailed = false;
+  bool startOfFile = true;
+  JOCTET buffer[64 * 1024];
+
+  static FileInput& Of(j_decompress_ptr cinfo) { return *reinterpret_cast<FileInput*>(cinfo->src); }
+
+  static void Init(j_decompress_ptr) {}
+  static void Term(j_decompress_ptr) {}
+  static boolean Fill(j_decompress_ptr cinfo) {
+    FileInput& in = Of(cinfo);
+    ssize_t got;
+    do {
+      got = ::read(in.fd, in.buffer, sizeof in.buffer);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+      in.readFailed = true;
+      ERREXIT(cinfo, JERR_FILE_READ);
+    }
+    if (got == 0) {
+      if (in.startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+      WARNMS(cinfo, JWRN_JPEG_EOF);
+      in.buffer[0] = 0xFF;
+      in.buffer[1] = JPEG_EOI;
+      got = 2;
+    }
+    in.pub.next_input_byte = in.buffer;
+    in.pub.bytes_in_buffer = std::size_t(got);
+    in.startOfFile = false;
+    return TRUE;
+  }
+  static void Skip(j_decompress_ptr cinfo, long count) {
+    FileInput& in = Of(cinfo);
+    if (count <= 0) return;
+    while (std::size_t(count) > in.pub.bytes_in_buffer) {
+      count -= long(in.pub.bytes_in_buffer);
+      Fill(cinfo);
+    }
+    in.pub.next_input_byte += count;
+    in.pub.bytes_in_buffer -= std::size_t(count);
+  }
+
+  explicit FileInput(int file) : pub{}, fd(file) {
+    pub.init_source = Init;
+    pub.fill_input_buffer = Fill;
+    pub.skip_input_data = Skip;
+    pub.resync_to_restart = jpeg_resync_to_restart;
+    pub.term_source = Term;
+  }
+};
+
+// Where a decoder reads from: bytes in memory (a null pointer for none: the
+// library then reports its empty-input error) or a file.
+struct Input {
+  const std::vector<std::uint8_t>* bytes = nullptr;
+  FileInput* file = nullptr;
+};
+
+void Open(Decompressor& d, const Input& input) {
   jpeg_create_decompress(&d.cinfo);
   d.cinfo.mem->max_memory_to_use = kJpegMemoryLimit;
-  jpeg_mem_src(&d.cinfo, bytes.empty() ? nullptr : bytes.data(), static_cast<unsigned long>(bytes.size()));
+  if (input.file) {
+    d.cinfo.src = &input.file->pub;
+  } else {
+    const std::vector<std::uint8_t>& bytes = *input.bytes;
+    jpeg_mem_src(&d.cinfo, bytes.empty() ? nullptr : bytes.data(), static_cast<unsigned long>(bytes.size()));
+  }
+}
+
+// Runs body with the input's decoder; a failing file read becomes
+// EReadError, any other error EJPEG with the library's message number.
+void Decode(const Input& input, Body body, void* context) {
+  Decompressor d;
+  const int code = RunGuarded(d, body, context);
+  if (code < 0) return;
+  if (input.file && input.file->readFailed) throw EReadError(std::string(msg::kReadError));
+  ThrowJpeg(code);
+}
+
+// Reads the file again from its start.
+void Rewind(int fd) {
+  if (::lseek(fd, 0, SEEK_SET) != 0) throw EReadError(std::string(msg::kReadError));
 }
 
 struct LoadContext {
-  const std::vector<std::uint8_t>* bytes;
+  Input input;
   int width = 0, height = 0;
 };
 
 void LoadBody(Decompressor& d, void* context) {
   auto* ctx = static_cast<LoadContext*>(context);
-  OpenMemory(d, *ctx->bytes);
+  Open(d, ctx->input);
   jpeg_read_header(&d.cinfo, TRUE);
   ctx->width = int(d.cinfo.image_width);
   ctx->height = int(d.cinfo.image_height);
 }
 
 struct DrawContext {
-  const std::vector<std::uint8_t>* bytes;
+  Input input;
   int depth;
   std::optional<StretchCanvas> canvas;
   std::uint32_t colormap[256];  // the library's palette, as 0x00RRGGBB
@@ -126,7 +211,7 @@ struct DrawContext {
 void DrawBody(Decompressor& d, void* context) {
   auto* ctx = static_cast<DrawContext*>(context);
   jpeg_decompress_struct& cinfo = d.cinfo;
-  OpenMemory(d, *ctx->bytes);
+  Open(d, ctx->input);
   jpeg_read_header(&cinfo, TRUE);
   if (cinfo.image_width == 0 || cinfo.image_height == 0) ERREXIT(&cinfo, JERR_EMPTY_IMAGE);
   if (cinfo.image_width > JPEG_MAX_DIMENSION || cinfo.image_height > JPEG_MAX_DIMENSION ||
@@ -193,10 +278,9 @@ void DrawBody(Decompressor& d, void* context) {
 JpegPicture JpegPicture::Load(std::vector<std::uint8_t> bytes) {
   JpegPicture picture;
   if (!bytes.empty()) {
-    LoadContext ctx{&bytes};
+    LoadContext ctx{{&bytes, nullptr}};
     try {
-      Decompressor d;
-      if (int code = RunGuarded(d, LoadBody, &ctx); code >= 0) ThrowJpeg(code);
+      Decode(ctx.input, LoadBody, &ctx);
     } catch (const std::bad_alloc&) {
       throw EOutOfMemory(std::string(msg::kOutOfMemory));
     }
@@ -207,13 +291,40 @@ JpegPicture JpegPicture::Load(std::vector<std::uint8_t> bytes) {
   return picture;
 }
 
-void JpegPicture::Draw(Raster& dst) const {
+JpegPicture JpegPicture::LoadFile(int fd) {
+  JpegPicture picture;
+  picture.fromFile_ = true;
   try {
-    DrawContext ctx{&bytes_, dst.bitsPerPixel, std::nullopt, {}, {}};
-    {
-      Decompressor d;
-      if (int code = RunGuarded(d, DrawBody, &ctx); code >= 0) ThrowJpeg(code);
+    // An empty file is taken as it is, as empty bytes are.
+    unsigned char first;
+    ssize_t got;
+    do {
+      got = ::pread(fd, &first, 1, 0);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) throw EReadError(std::string(msg::kReadError));
+    if (got == 0) return picture;
+    Rewind(fd);
+    auto file = std::make_unique<FileInput>(fd);
+    LoadContext ctx{{nullptr, file.get()}};
+    Decode(ctx.input, LoadBody, &ctx);
+    picture.width_ = ctx.width;
+    picture.height_ = ctx.height;
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory(std::string(msg::kOutOfMemory));
+  }
+  return picture;
+}
+
+void JpegPicture::Draw(Raster& dst, int fd) const {
+  if (fromFile_ && fd < 0) throw std::invalid_argument("JpegPicture::Draw: a file picture needs its file");
+  try {
+    std::unique_ptr<FileInput> file;
+    if (fromFile_) {
+      Rewind(fd);
+      file = std::make_unique<FileInput>(fd);
     }
+    DrawContext ctx{{fromFile_ ? nullptr : &bytes_, file.get()}, dst.bitsPerPixel, std::nullopt, {}, {}};
+    Decode(ctx.input, DrawBody, &ctx);
     ctx.canvas->MoveInto(dst);
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory(std::string(msg::kOutOfMemory));

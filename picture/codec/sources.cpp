@@ -102,25 +102,3 @@ std::uint64_t FileSource::Skip(std::uint64_t n) {
   return fromBuffer + ByteSource::Skip(n);
 }
 
-std::vector<std::uint8_t> ReadWholeFile(int fd, std::uint64_t limit) {
-  // The file's size, when known, sizes the buffer; one byte more lets the
-  // final read see the end without growing it.
-  std::uint64_t hint = kChunk;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    if (std::uint64_t(st.st_size) > limit) throw EOutOfMemory(std::string(msg::kOutOfMemory));
-    hint = std::uint64_t(st.st_size) + 1;
-  }
-  std::vector<std::uint8_t> bytes(std::size_t(std::min(hint, limit + 1)));
-  std::size_t used = 0;
-  for (;;) {
-    if (used == bytes.size())
-      bytes.resize(std::size_t(std::min<std::uint64_t>(bytes.size() * 2, limit + 1)));
-    std::size_t got = ReadSome(fd, bytes.data() + used, bytes.size() - used);
-    if (got == 0) break;
-    used += got;
-    if (used > limit) throw EOutOfMemory(std::string(msg::kOutOfMemory));
-  }
-  bytes.resize(used);
-  return bytes;
-}

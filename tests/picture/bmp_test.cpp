@@ -354,8 +354,6 @@ TEST(BmpRead, ReadsFromAFileDescriptor) {
   FileSource src(fd);
   DrawBmp(src, r);
   EXPECT_EQ(r.pixels, ReferenceStretch({R, B}, 2, 1));
-  lseek(fd, 0, SEEK_SET);
-  EXPECT_EQ(ReadWholeFile(fd), file.get());
 
   // A taller picture, most of whose rows are skipped by seeking.
   Bytes tall = BmpHeaders(7, 5000, 24);
@@ -369,8 +367,6 @@ TEST(BmpRead, ReadsFromAFileDescriptor) {
   FileSource tallSrc(fd);
   DrawBmp(tallSrc, fromFile);
   EXPECT_EQ(fromFile.pixels, DrawBytes(tall).pixels);
-  lseek(fd, 0, SEEK_SET);
-  EXPECT_EQ(FailureOf([&] { ReadWholeFile(fd, 10); }).className, "EOutOfMemory");
   close(fd);
   unlink(path);
 }

@@ -1,6 +1,8 @@
 // Replays the fuzzing corpus (seeds and every input that ever crashed a
 // fuzz target) through the decoders: failures are fine, crashes are not.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -48,6 +50,14 @@ TEST(Corpus, EveryJpegInputDrawsOrFailsCleanly) {
       JpegPicture::Load(ReadFile(path)).Draw(r);
     } catch (const Exception&) {
     }
+    // And streamed from the file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    try {
+      JpegPicture::LoadFile(fd).Draw(r, fd);
+    } catch (const Exception&) {
+    }
+    ::close(fd);
   }
 }
 

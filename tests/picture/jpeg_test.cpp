@@ -7,6 +7,11 @@
 #include <functional>
 #include <cstdlib>
 #include <string>
+#include <optional>
+#include <stdexcept>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -180,6 +185,58 @@ TEST(Jpeg, EmptyFileLoadsAndFailsAtDrawingWithTheEmptyInputError) {
   EXPECT_EQ(r.pixels, before);
 }
 
+// An open file holding bytes, closed when it goes.
+class MemoryFile {
+ public:
+  explicit MemoryFile(const std::vector<std::uint8_t>& bytes) : fd_(::memfd_create("jpeg", MFD_CLOEXEC)) {
+    if (fd_ < 0 || ::write(fd_, bytes.data(), bytes.size()) != ssize_t(bytes.size())) std::abort();
+    ::lseek(fd_, 5, SEEK_SET);  // loading reads from the start wherever the offset is
+  }
+  ~MemoryFile() { ::close(fd_); }
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The outcome of loading and drawing: the pixels, or where and with what it
+// failed.
+struct Outcome {
+  std::string failure;
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome DrawFromMemory(const std::vector<std::uint8_t>& bytes) {
+  Outcome o;
+  Raster r(24);
+  std::optional<JpegPicture> picture;
+  o.failure = "load: " + MessageOf([&] { picture = JpegPicture::Load(bytes); });
+  if (picture) {
+    o.width = picture->Width(), o.height = picture->Height();
+    o.failure = "draw: " + MessageOf([&] { picture->Draw(r); });
+  }
+  o.pixels = r.pixels;
+  return o;
+}
+
+Outcome DrawFromFile(const std::vector<std::uint8_t>& bytes) {
+  Outcome o;
+  Raster r(24);
+  MemoryFile file(bytes);
+  std::optional<JpegPicture> picture;
+  o.failure = "load: " + MessageOf([&] { picture = JpegPicture::LoadFile(file.Fd()); });
+  if (picture) {
+    o.width = picture->Width(), o.height = picture->Height();
+    o.failure = "draw: " + MessageOf([&] { picture->Draw(r, file.Fd()); });
+  }
+  o.pixels = r.pixels;
+  return o;
+}
+
 // The offset of the n-th occurrence of marker FF xx, or npos.
 std::size_t FindMarker(const std::vector<std::uint8_t>& b, std::uint8_t marker, int n) {
   for (std::size_t i = 0; i + 1 < b.size(); ++i)
@@ -269,6 +326,61 @@ TEST(Jpeg, HugeClaimedSizeFailsBeforeDecoding) {
   EXPECT_EQ(picture.Width(), 60000);
   Raster r(24);
   EXPECT_EQ(MessageOf([&] { picture.Draw(r); }), JpegError(JERR_IMAGE_TOO_BIG));
+}
+
+// Drawing streamed from a file gives what drawing the same bytes in memory
+// gives, failures included; the file is read through a buffer smaller than
+// the larger pictures here.
+TEST(Jpeg, FileDrawsAsTheSameBytesInMemory) {
+  const std::vector<std::uint8_t> whole = Compress(380, 296, 3);
+  std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2));
+  std::vector<std::uint8_t> damaged = whole;
+  for (std::size_t i = whole.size() / 2; i < whole.size() / 2 + 40; ++i) damaged[i] ^= 0x5A;
+  std::vector<std::uint8_t> badScan = Compress(64, 64, 3, true);
+  badScan[FindMarker(badScan, 0xDA, 2) + 5] = 0x77;
+  std::vector<std::uint8_t> headerCut = Compress(16, 16, 3);
+  headerCut.resize(100);
+  // An application marker the decoder skips, right before the scan and
+  // across the end of the first buffer.
+  std::vector<std::uint8_t> marked = whole;
+  std::vector<std::uint8_t> segment{0xFF, 0xEF, 0xFD, 0xE8};  // APP15, 65000 bytes
+  segment.resize(65000 + 2, 0);
+  const std::size_t scan = FindMarker(marked, 0xDA, 0);
+  ASSERT_GT(scan + segment.size(), 64u * 1024);
+  marked.insert(marked.begin() + std::ptrdiff_t(scan), segment.begin(), segment.end());
+  const std::vector<std::uint8_t> tall = Compress(640, 6000, 3, true);
+  ASSERT_GT(tall.size(), 3u * 64 * 1024);
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"baseline", whole},
+      {"larger than the buffer, progressive", tall},
+      {"larger than the buffer, baseline", Compress(500, 3000, 3)},
+      {"markers longer than the buffer", marked},
+      {"grayscale", Compress(401, 77, 1)},
+      {"cut in the scan data", cut},
+      {"damaged scan data", damaged},
+      {"decoder error in a later scan", badScan},
+      {"cut in the header", headerCut},
+      {"not a JPEG", std::vector<std::uint8_t>(300, 0x42)},
+      {"empty", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome memory = DrawFromMemory(c.bytes);
+    const Outcome file = DrawFromFile(c.bytes);
+    EXPECT_EQ(file.failure, memory.failure);
+    EXPECT_EQ(file.width, memory.width);
+    EXPECT_EQ(file.height, memory.height);
+    EXPECT_TRUE(file.pixels == memory.pixels);
+  }
+  // A picture loaded from a file cannot be drawn without it.
+  MemoryFile file(whole);
+  const JpegPicture picture = JpegPicture::LoadFile(file.Fd());
+  Raster r(24);
+  EXPECT_THROW(picture.Draw(r), std::invalid_argument);
 }
 
 }  // namespace
