@@ -62,7 +62,7 @@ class TJpegHolder {
 void DrawBitmapFile(const QString& path, TImage& image);
 // The same for a JPEG file. A file whose JPEG header cannot be parsed empties
 // the holder silently; the white bitmap is created in any case once the file
-// was read; decoding errors throw EJPEG and keep the holder's picture.
+// was opened; decoding errors throw EJPEG and keep the holder's picture.
 void DrawJpegFile(const QString& path, TImage& image, TJpegHolder& holder);
 // The extension test: ".bmp" or ".jpg" in any letter case picks the drawing
 // operation; any other name is passed over without a message.
