@@ -48,14 +48,18 @@ class IgnoreFileSizeSignal {
   bool active_ = false;
 };
 
-// The temporary file, removed unless Commit() renamed it into place.
+// The temporary file. Where the file system allows, it has no name until it
+// is complete, so a save killed while writing leaves nothing behind; it gets
+// one just before the rename. Otherwise it is a hidden file in the same
+// folder, removed unless it was renamed into place.
 class TempFile {
  public:
-  TempFile(std::string folder, const std::string& name) {
-    static std::atomic<unsigned> counter{0};
+  TempFile(std::string folder, const std::string& name) : folder_(std::move(folder)), name_(name) {
+    if (::access("/proc/self/fd", X_OK) == 0)
+      fd_ = UniqueFd(::open(folder_.empty() ? "." : folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
+    if (fd_.Get() >= 0) return;
     for (int attempt = 0; attempt < 100; ++attempt) {
-      path_ = folder + "." + name + "." + std::to_string(::getpid()) + "." +
-              std::to_string(counter.fetch_add(1)) + ".tmp";
+      path_ = NextName();
       fd_ = UniqueFd(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
       if (fd_.Get() >= 0 || errno != EEXIST) break;
     }
@@ -72,12 +76,37 @@ class TempFile {
 
   bool IsOpen() const { return fd_.Get() >= 0; }
   int Fd() const { return fd_.Get(); }
-  const std::string& Path() const { return path_; }
+  // Gives an unnamed file its hidden name, which it needs for the rename.
+  bool Name() {
+    if (!path_.empty()) return true;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_.Get());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string candidate = NextName();
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        path_ = std::move(candidate);
+        return true;
+      }
+      if (errno != EEXIST) return false;
+    }
+    return false;
+  }
   bool Close() { return ::close(fd_.Release()) == 0; }
-  void Committed() { path_.clear(); }
+  // Puts the named, closed file in place of target.
+  bool RenameTo(const std::string& target) {
+    if (::rename(path_.c_str(), target.c_str()) != 0) return false;
+    path_.clear();
+    return true;
+  }
 
  private:
-  std::string path_;
+  std::string NextName() const {
+    static std::atomic<unsigned> counter{0};
+    return folder_ + "." + name_ + "." + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1)) +
+           ".tmp";
+  }
+
+  std::string folder_, name_;
+  std::string path_;  // empty while the file has no name
   UniqueFd fd_;
 };
 
@@ -145,9 +174,9 @@ void SaveBackground(const TImage& image, const QString& path) {
   if (replacing) ::fchmod(temp.Fd(), old.st_mode & 0777);
   if (!WriteAll(temp.Fd(), bytes.data(), bytes.size())) ThrowWriteError();
   if (::fsync(temp.Fd()) != 0) ThrowWriteError();
+  if (!temp.Name()) ThrowCreateError(path);
   if (!temp.Close()) ThrowWriteError();
-  if (::rename(temp.Path().c_str(), target.c_str()) != 0) ThrowCreateError(path);
-  temp.Committed();
+  if (!temp.RenameTo(target)) ThrowCreateError(path);
 
   // Make the rename itself last across a crash; failing here loses nothing.
   UniqueFd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -68,12 +68,12 @@ for round in $(seq 1 "$rounds"); do
   wait_position "$main" 100 100
   xdotool windowmove "$main" 300 200
   wait_position "$main" 300 200
-  # In turn: while the placement file is written, while the picture is
-  # written (a few ms after its temporary file shows), and anywhere in the
-  # first half second after the close.
+  # In turn: while the placement file is written, in the tens of ms after
+  # it, while the picture is written (its temporary file has no name until
+  # it is complete), and anywhere in the first half second after the close.
   case $((round % 3)) in
     0) how=$(python3 "$lib/close_and_kill.py" "$calc" "$main" temp $((RANDOM % 2000)) "$XDG_CONFIG_HOME") ;;
-    1) how=$(python3 "$lib/close_and_kill.py" "$calc" "$main" temp $((RANDOM % 20000)) "$app_dir") ;;
+    1) how=$(python3 "$lib/close_and_kill.py" "$calc" "$main" temp $((RANDOM % 50000)) "$XDG_CONFIG_HOME") ;;
     2) how=$(python3 "$lib/close_and_kill.py" "$calc" "$main" close $((RANDOM * 16)) "$app_dir") ;;
   esac
   wait "$calc" 2>/dev/null || true
@@ -82,6 +82,7 @@ for round in $(seq 1 "$rounds"); do
   key="$how: ini $placement, picture $picture"
   outcomes["$key"]=$((${outcomes["$key"]:-0} + 1))
   # A killed save may leave its temporary file; it is never the picture.
+  # (The picture's has a name only for the link and the rename at its end.)
   strays=$((strays + $(fault_strays | wc -l)))
   find "$app_dir" -mindepth 1 -maxdepth 1 -name '.*' -delete
   find "$XDG_CONFIG_HOME" -mindepth 1 -maxdepth 1 -name '.*' -delete
