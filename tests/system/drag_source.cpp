@@ -43,8 +43,9 @@ class DragSource : public QWidget {
     const Qt::DropAction action = drag->exec(Qt::CopyAction, Qt::CopyAction);
     std::printf("drag_source: %s\n", action == Qt::CopyAction ? "dropped" : "not dropped");
     std::fflush(stdout);
-    // Out of the drag's own event loop first.
-    QTimer::singleShot(0, qApp, [action] { QApplication::exit(action == Qt::CopyAction ? 0 : 1); });
+    // The drop's target fetches the data from this process after the drag
+    // has ended (on X11 through the selection), so it stays a while.
+    QTimer::singleShot(1000, qApp, [action] { QApplication::exit(action == Qt::CopyAction ? 0 : 1); });
   }
 
  private:
