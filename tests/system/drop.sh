@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Files dropped from another program onto the running calculator under X11
+# (real XDND, from the test drag source): a BMP and a JPEG each become the
+# background, a file of another kind is passed over.
+set -euo pipefail
+source "$(dirname "$0")/lib/x11.bash"
+source "$(dirname "$0")/lib/fault.bash"
+[ -x "${RUMOKA_DRAG_SOURCE:-}" ] || x11_fail "RUMOKA_DRAG_SOURCE does not name the drag source"
+command -v cjpeg >/dev/null 2>&1 || x11_fail "cjpeg is not installed"
+x11_setup
+fault_copy_program
+
+x11_start_program calc
+main=$(x11_wait_window "$title" 60) || x11_fail "no window"
+eval "$(xdotool getwindowgeometry --shell "$main" | grep -E '^(X|Y)=')"
+# A spot of the picture that no key or display covers: client (360, 140)
+# inside the 2-pixel border and the 24-pixel title bar.
+spot_x=$((X + 2 + 360)) spot_y=$((Y + 2 + 24 + 140))
+
+# The colour at the spot, as "r,g,b".
+spot() {
+  import -silent -window root -crop "1x1+$spot_x+$spot_y" +repage -depth 8 rgb:- | od -An -tu1 | tr -s ' ' ',' | sed 's/^,//; s/,$//'
+}
+
+# Drags file $1 from the drag source's window onto the spot.
+drop() {
+  local drag src
+  "$RUMOKA_DRAG_SOURCE" "$1" >"$x11_tmp/drag.log" 2>&1 &
+  drag=$!
+  x11_pids+=("$drag")
+  src=$(x11_wait_window "drag source" 30) || x11_fail "the drag source shows no window"
+  xdotool windowmove --sync "$src" 0 0 >/dev/null 2>&1 || xdotool windowmove "$src" 0 0
+  sleep 0.3
+  xdotool mousemove 20 20 mousedown 1
+  for step in 1 2 3 4 5; do
+    xdotool mousemove $((20 + (spot_x - 20) * step / 5)) $((20 + (spot_y - 20) * step / 5))
+    sleep 0.1
+  done
+  xdotool mouseup 1
+  x11_wait_exit "$drag" 20 || x11_fail "the drag does not end"
+}
+
+# Waits up to 10 s for the spot to show colour $1 (each channel within $2).
+expect_spot() {
+  local deadline=$((SECONDS + 10)) got r g b want_r want_g want_b
+  IFS=, read -r want_r want_g want_b <<<"$1"
+  while :; do
+    got=$(spot)
+    IFS=, read -r r g b <<<"$got"
+    if [ $((r > want_r ? r - want_r : want_r - r)) -le "$2" ] && [ $((g > want_g ? g - want_g : want_g - g)) -le "$2" ] &&
+       [ $((b > want_b ? b - want_b : want_b - b)) -le "$2" ]; then
+      return 0
+    fi
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.2
+  done
+}
+
+fault_write_bmp "$x11_tmp/red.bmp" 255 0 0
+printf 'P6\n64 48\n255\n' >"$x11_tmp/blue.ppm"
+head -c $((64 * 48)) /dev/zero | tr '\0' '\1' | sed 's/\x01/\x00\x00\xff/g' >>"$x11_tmp/blue.ppm"
+cjpeg -quality 95 -outfile "$x11_tmp/blue.jpg" "$x11_tmp/blue.ppm"
+cp "$x11_tmp/red.bmp" "$x11_tmp/red.png"   # a picture, but not a name the program takes
+
+drop "$x11_tmp/red.bmp"
+expect_spot 255,0,0 0 || x11_fail "the dropped BMP is not drawn (the spot shows $(spot))"
+drop "$x11_tmp/blue.jpg"
+expect_spot 0,0,255 8 || x11_fail "the dropped JPEG is not drawn (the spot shows $(spot))"
+drop "$x11_tmp/red.png"
+sleep 1
+expect_spot 0,0,255 8 || x11_fail "a .png was drawn (the spot shows $(spot))"
+x11_running "$calc" || x11_fail "the program ended"
+
+# The last picture is what the program saves at its end.
+x11_helper close "$main"
+x11_wait_exit "$calc" 30 || x11_fail "the program did not end"
+[ "$x11_exit_code" = 0 ] || x11_fail "the program ended with $x11_exit_code"
+[ -f "$saved" ] || x11_fail "no saved background"
+echo "PASS"
