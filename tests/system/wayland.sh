@@ -7,6 +7,7 @@
 # the X11 tests. Skipped when weston cannot start here.
 set -euo pipefail
 source "$(dirname "$0")/lib/x11.bash"   # x11_fail, x11_running
+source "$(dirname "$0")/lib/weston.bash"
 
 if ! command -v weston >/dev/null 2>&1; then
   echo "skipped: weston is not installed"
@@ -36,27 +37,8 @@ export HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run" XDG_CONFIG_HOME="$tmp/config"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 unset DISPLAY QT_SCALE_FACTOR
 
-# A plain black desktop without a panel, so that the window is the only thing
-# on the screen; pixman draws it, and --debug lets the screenshooter in.
-cat >"$tmp/weston.ini" <<'INI'
-[shell]
-background-image=/nonexistent
-background-color=0xff000000
-panel-position=none
-INI
-socket="wayland-rumoka-$$"
-weston --backend=headless-backend.so --use-pixman --debug --width=1024 --height=768 \
-  --config="$tmp/weston.ini" --socket="$socket" --idle-time=0 >"$tmp/weston.log" 2>&1 &
-weston_pid=$!
-for _ in $(seq 100); do
-  [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
-  if ! kill -0 "$weston_pid" 2>/dev/null; then break; fi
-  sleep 0.2
-done
-if [ ! -S "$XDG_RUNTIME_DIR/$socket" ]; then
-  echo "skipped: weston cannot start here: $(tail -n 5 "$tmp/weston.log")"
-  exit 0
-fi
+# The window alone on the screen; --debug lets the screenshooter in.
+weston_start "$tmp" weston --backend=headless-backend.so --debug --width=1024 --height=768
 
 # A private copy beside the default picture, so nothing is written to the build tree.
 picture="$(dirname "$RUMOKA_CALC")/QOBAG01.bmp"

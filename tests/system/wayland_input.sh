@@ -11,6 +11,7 @@
 # RUMOKA_DRAG_SOURCE.
 set -euo pipefail
 source "$(dirname "$0")/lib/x11.bash"
+source "$(dirname "$0")/lib/weston.bash"
 
 if ! command -v weston >/dev/null 2>&1; then
   echo "skipped: weston is not installed"
@@ -32,26 +33,8 @@ out_w=640 out_h=480
 rest() { xdotool mousemove $((out_w - 1)) $((out_h - 1)); }
 mask_pointer="rectangle $((out_w - 8)),$((out_h - 12)) $out_w,$out_h"
 
-cat >"$tmp/weston.ini" <<'INI'
-[shell]
-background-image=/nonexistent
-background-color=0xff000000
-panel-position=none
-INI
-socket="wayland-rumoka-$$"
-weston --backend=x11-backend.so --use-pixman --width=$out_w --height=$out_h \
-  --config="$tmp/weston.ini" --socket="$socket" --idle-time=0 >"$tmp/weston.log" 2>&1 &
-weston_pid=$!
+weston_start "$tmp" "weston's X11 backend" --backend=x11-backend.so --width=$out_w --height=$out_h
 x11_pids+=("$weston_pid")
-for _ in $(seq 100); do
-  [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
-  x11_running "$weston_pid" || break
-  sleep 0.1
-done
-if [ ! -S "$XDG_RUNTIME_DIR/$socket" ]; then
-  echo "skipped: weston's X11 backend cannot start here: $(tail -n 5 "$tmp/weston.log")"
-  exit 0
-fi
 weston_window=""
 for _ in $(seq 100); do
   weston_window=$(xdotool search --onlyvisible --class '^Weston Compositor$' 2>/dev/null | head -n 1 || true)
