@@ -10,6 +10,9 @@
 #include <QScreen>
 #include <QUrl>
 #include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pwd.h>
 #include <memory>
 #include <new>
 #include <sys/stat.h>
@@ -169,17 +172,60 @@ QString ExecutableDir() {
   return exe.left(slash);
 }
 
+QString UserDataDir() {
+  // XDG: a relative XDG_DATA_HOME is invalid and is to be ignored.
+  QString base;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+    base = QFile::decodeName(xdg);
+  } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+    base = JoinPath(QFile::decodeName(home), ".local/share");
+  } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') {
+    base = JoinPath(QFile::decodeName(pw->pw_dir), ".local/share");
+  } else {
+    return {};
+  }
+  return JoinPath(base, "rumoka-calc");
+}
+
+QString ChooseSavedBackgroundDir(const QString& exeDir, const QString& userDir) {
+  const std::string native = picture_io::NativePath(exeDir);
+  if (userDir.isEmpty() || (!native.empty() && ::faccessat(AT_FDCWD, native.c_str(), W_OK | X_OK, AT_EACCESS) == 0))
+    return exeDir;
+  return userDir;
+}
+
+QString SavedBackgroundDir() {
+  static const QString decided = ChooseSavedBackgroundDir(ExecutableDir(), UserDataDir());
+  return decided;
+}
+
 QString SavedBackgroundPath(const QString& dir) { return JoinPath(dir, "QOBAGRP.bmp"); }
 
 QString DefaultPicturePath(const QString& dir) { return JoinPath(dir, "QOBAG01.bmp"); }
 
-void DrawStartupPicture(TImage& image, const QString& dir) {
-  const QString saved = SavedBackgroundPath(dir);
+void DrawStartupPicture(TImage& image, const QString& savedDir, const QString& defaultDir) {
+  const QString saved = SavedBackgroundPath(savedDir);
   if (IsRegularFile(saved)) {
     DrawBitmapFile(saved, image);
   } else {
-    DrawBitmapFile(DefaultPicturePath(dir), image);
+    DrawBitmapFile(DefaultPicturePath(defaultDir), image);
   }
+}
+
+void DrawStartupPicture(TImage& image, const QString& dir) { DrawStartupPicture(image, dir, dir); }
+
+void DrawStartupPicture(TImage& image) { DrawStartupPicture(image, SavedBackgroundDir(), ExecutableDir()); }
+
+void SaveBackgroundForNextStart(const TImage& image, const QString& dir) {
+  if (!image.HasBitmap()) return;
+  // Each missing folder on the way, made as the XDG rules ask: 0700.
+  const std::string native = picture_io::NativePath(dir);
+  for (std::string::size_type slash = 1; !native.empty() && slash != std::string::npos;) {
+    slash = native.find('/', slash + 1);
+    // A folder that cannot be made shows as the save's failure, with its path.
+    ::mkdir(native.substr(0, slash).c_str(), 0700);
+  }
+  SaveBackground(image, SavedBackgroundPath(dir));
 }
 
 std::optional<QString> FirstDroppedPath(const QMimeData& data) {

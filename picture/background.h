@@ -70,20 +70,38 @@ void DrawPictureFile(const QString& path, TImage& image, TJpegHolder& holder);
 
 // The running executable's folder, without a trailing "/" (except "/").
 QString ExecutableDir();
+// The user's own folder for the saved background: $XDG_DATA_HOME/rumoka-calc,
+// by default ~/.local/share/rumoka-calc. Empty when there is no home.
+QString UserDataDir();
+// The folder that holds the saved background: exeDir where this user may
+// write into it (a per-user install, the build tree), else userDir (a
+// system-wide install, whose folder belongs to root). exeDir also when
+// userDir is empty.
+QString ChooseSavedBackgroundDir(const QString& exeDir, const QString& userDir);
+// That choice for this run, made at the first call (at start) and kept.
+QString SavedBackgroundDir();
 // "QOBAGRP.bmp" and "QOBAG01.bmp" in the given folder.
-QString SavedBackgroundPath(const QString& dir = ExecutableDir());
+QString SavedBackgroundPath(const QString& dir = SavedBackgroundDir());
 QString DefaultPicturePath(const QString& dir = ExecutableDir());
 
 // The saved background if a regular file exists there, else the default
 // picture (nothing if that is missing too). A saved background that fails to
 // load throws, and the default is then not tried.
-void DrawStartupPicture(TImage& image, const QString& dir = ExecutableDir());
+void DrawStartupPicture(TImage& image, const QString& savedDir, const QString& defaultDir);
+// The same with both pictures in dir.
+void DrawStartupPicture(TImage& image, const QString& dir);
+// The same with this run's folders.
+void DrawStartupPicture(TImage& image);
 
 // Writes the background bitmap as BMP to path, if the bitmap exists. The old
 // file is replaced only by a complete new one: on any failure it stays as it
 // was. A read-only old file, or a folder that cannot be written, throws
 // EFCreateError; a write that fails midway (disk full) throws EWriteError.
 void SaveBackground(const TImage& image, const QString& path = SavedBackgroundPath());
+// The save at program end: SaveBackground into dir, which is first made,
+// with any missing parent, private to the user (0700), if the bitmap exists.
+// A folder that cannot be made fails as the save into it does.
+void SaveBackgroundForNextStart(const TImage& image, const QString& dir = SavedBackgroundDir());
 
 // OpenPictureDialog1: an open-file dialog with a picture preview pane that
 // remembers the chosen file between openings.

@@ -16,7 +16,7 @@ void TForm5::FormShow(QObject*) {
   DrawStartupPicture(*Image1);
 }
 
-void TForm5::FormDestroy(QObject*) { SaveBackground(*Image1); }
+void TForm5::FormDestroy(QObject*) { SaveBackgroundForNextStart(*Image1); }
 
 // The chosen colour becomes KeyColor in either mode; in plain mode the keys
 // show it until the next BK.

@@ -1,0 +1,106 @@
+// Where the saved background lives: beside the executable where the user may
+// write, else in the user's data folder, made private when first saved into.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "picture/background.h"
+
+namespace {
+
+// Sets or unsets an environment variable for the life of the object.
+class TEnv {
+ public:
+  TEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~TEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+int ModeOf(const QString& path) {
+  struct stat st {};
+  if (stat(path.toUtf8().constData(), &st) != 0) return -1;
+  return int(st.st_mode & 07777);
+}
+
+}  // namespace
+
+TEST(SavedBackgroundFolder, UserDataFolderFollowsXdgDataHome) {
+  struct Case {
+    const char *xdg, *home, *expected;
+  };
+  const Case cases[] = {
+      {"/data", "/home/u", "/data/rumoka-calc"},
+      {"/data/", "/home/u", "/data/rumoka-calc"},
+      {"relative/data", "/home/u", "/home/u/.local/share/rumoka-calc"},  // not absolute: ignored
+      {"", "/home/u", "/home/u/.local/share/rumoka-calc"},
+      {nullptr, "/home/u", "/home/u/.local/share/rumoka-calc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)"));
+    TEnv xdg("XDG_DATA_HOME", c.xdg), home("HOME", c.home);
+    EXPECT_EQ(UserDataDir().toStdString(), c.expected);
+  }
+}
+
+TEST(SavedBackgroundFolder, BesideTheExecutableWhereverItCanBeWritten) {
+  QTemporaryDir root;
+  const QString writable = root.filePath("app"), readOnly = root.filePath("system"),
+                missing = root.filePath("gone"), user = root.filePath("data/rumoka-calc");
+  ASSERT_TRUE(QDir().mkdir(writable));
+  ASSERT_TRUE(QDir().mkdir(readOnly));
+  ASSERT_EQ(chmod(readOnly.toUtf8().constData(), 0555), 0);
+
+  EXPECT_EQ(ChooseSavedBackgroundDir(writable, user), writable);
+  EXPECT_EQ(ChooseSavedBackgroundDir(missing, user), user);
+  EXPECT_EQ(ChooseSavedBackgroundDir(readOnly, QString()), readOnly);  // no home: nowhere else to go
+  if (geteuid() != 0) {  // root writes anywhere
+    EXPECT_EQ(ChooseSavedBackgroundDir(readOnly, user), user);
+  }
+  chmod(readOnly.toUtf8().constData(), 0755);
+
+  // The build tree this test runs from can be written: nothing changes there.
+  EXPECT_EQ(SavedBackgroundDir(), ExecutableDir());
+}
+
+TEST(SavedBackgroundFolder, SaveMakesTheMissingFoldersPrivateAndNothingWithoutABackground) {
+  QTemporaryDir root;
+  const QString dir = root.filePath("share/rumoka-calc");
+  TImage image;
+  SaveBackgroundForNextStart(image, dir);
+  EXPECT_FALSE(QFileInfo::exists(root.filePath("share"))) << "a folder made for nothing to save";
+
+  image.Canvas();  // the white background
+  const mode_t oldMask = umask(0);  // the folders are private whatever the umask
+  SaveBackgroundForNextStart(image, dir);
+  umask(oldMask);
+  EXPECT_TRUE(QFileInfo(SavedBackgroundPath(dir)).isFile());
+  EXPECT_EQ(ModeOf(root.filePath("share")), 0700);
+  EXPECT_EQ(ModeOf(dir), 0700);
+
+  TImage next;
+  DrawStartupPicture(next, dir, root.filePath("no-default-here"));
+  ASSERT_TRUE(next.HasBitmap());
+  EXPECT_EQ(next.Bitmap()->pixels, image.Bitmap()->pixels);
+}
