@@ -1,15 +1,22 @@
 // The program's entry: one copy at a time, the application title, the main
-// window and its event loop. Every path ends with exit code 0.
+// window and its event loop. Every path ends with exit code 0, but for a
+// start where no display can be reached (exit code 1).
 
 #include <QFont>
 #include <QIcon>
 #include <QPixmap>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "ui/application.h"
 #include "ui/error_box.h"
 #include "ui/form5.h"
 #include "ui/instance_lock.h"
+#include "ui/session_end.h"
 #include "ui/icon.xpm"
 
 namespace {
@@ -22,13 +29,94 @@ void UseJapaneseFont(QApplication& app) {
   app.setFont(font);
 }
 
+// Where no display can be reached, Qt's platform plugin fails while the
+// application object is made, and Qt ends the program with a fatal message
+// (an abort and a core dump). While the object is made, Qt's messages are
+// held back; a fatal one is replaced by one line of our own and exit code 1.
+// Catching Qt's own failure rather than checking beforehand: a check would
+// have to repeat Qt's choice of platform plugin (QT_QPA_PLATFORM, -platform,
+// the session type, the plugins installed) and still could not tell whether
+// the display named answers.
+namespace startup {
+
+struct THeldMessage {
+  QtMsgType type;
+  std::string category;
+  QString text;
+};
+
+QtMessageHandler g_previous = nullptr;
+std::vector<THeldMessage>* g_held = nullptr;
+
+std::string DisplayProblem() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool hasX11 = x11 && *x11, hasWayland = wayland && *wayland;
+  std::string line = "rumoka-calc: ";
+  if (!hasX11 && !hasWayland) {
+    line += "no display to open";
+  } else {
+    line += "cannot open the display";
+    if (hasX11) line += std::string(" DISPLAY=") + x11;
+    if (hasWayland) line += std::string(" WAYLAND_DISPLAY=") + wayland;
+  }
+  return line + ": set DISPLAY (X11) or WAYLAND_DISPLAY (Wayland) to a running display\n";
+}
+
+void HoldMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) {
+    // Nothing has been written yet, the lock included: leave at once.
+    const std::string line = DisplayProblem();
+    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+    ::_exit(1);
+  }
+  g_held->push_back({type, context.category ? context.category : "", text});
+}
+
+// Makes the application object, or ends the program when it cannot be made.
+class TGuard {
+ public:
+  TGuard() {
+    g_held = &held_;
+    g_previous = qInstallMessageHandler(HoldMessages);
+  }
+  // The object is made: the messages held back go out as they would have.
+  ~TGuard() {
+    qInstallMessageHandler(g_previous);
+    for (const THeldMessage& m : held_) {
+      const QMessageLogContext context(nullptr, 0, nullptr, m.category.empty() ? nullptr : m.category.c_str());
+      g_previous(m.type, context, m.text);
+    }
+    g_held = nullptr;
+  }
+  TGuard(const TGuard&) = delete;
+  TGuard& operator=(const TGuard&) = delete;
+
+ private:
+  std::vector<THeldMessage> held_;
+};
+
+}  // namespace startup
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Looking for another copy and taking the lock are one atomic step.
+  std::unique_ptr<TApplication> application;
+  {
+    startup::TGuard guard;
+    application = std::make_unique<TApplication>(argc, argv);
+  }
+  TApplication& app = *application;
+  // From here on a logout, kill or Ctrl+C closes the window as its close box does.
+  TSessionEnd sessionEnd;
+  // Decided once, at start: beside the executable or in the user's data folder.
+  SavedBackgroundDir();
+
+  // Looking for another copy and taking the lock are one atomic step. Taken
+  // only once the display is known to work, so a start that cannot show
+  // anything leaves no trace.
   TInstanceLock lock;
 
-  TApplication app(argc, argv);
   // Built from the compiled-in image: loading it by name would first load
   // every image-format plugin.
   app.setWindowIcon(QIcon(QPixmap(rumoka_icon)));
@@ -46,11 +134,14 @@ int main(int argc, char** argv) {
     TApplication::SetTitle(QStringLiteral("るもか電卓"));
     form = std::make_unique<TForm5>();
     form->ReportFailureHook = ShowException;
+    sessionEnd.SetWindow(form.get());
     form->show();
     app.exec();
   } catch (...) {
     ShowException(std::current_exception());
   }
+  // The close is over; a signal during what follows changes nothing.
+  sessionEnd.SetWindow(nullptr);
 
   // Only marks the end of the loop: the lock stays until the process has
   // ended, so a copy started while this one closes is refused too.

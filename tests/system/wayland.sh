@@ -3,8 +3,9 @@
 # Qt's wayland platform, maps its window titled and classed as on X11, logs
 # no fatal error, and draws its default picture into the window. Nothing
 # outside can close a Wayland window, so the test ends the program with
-# SIGTERM, which skips the save at exit; the close path itself is covered by
-# the X11 tests. Skipped when weston cannot start here.
+# SIGTERM, which closes it as its close box does: the placement and the
+# background are saved, and it ends with 0. Skipped when weston cannot start
+# here.
 set -euo pipefail
 source "$(dirname "$0")/lib/x11.bash"   # x11_fail, x11_running
 source "$(dirname "$0")/lib/weston.bash"
@@ -92,12 +93,14 @@ fi
 x11_running "$program_pid" || x11_fail "the program ended while shown"
 [ -z "$(errors)" ] || x11_fail "the program logged: $(errors)"
 
-# SIGTERM ends it (without the save at exit, which needs the window closed).
+# SIGTERM closes the window as the close box does.
 kill -TERM "$program_pid"
 status=0
 wait "$program_pid" || status=$?
 program_pid=""
-[ "$status" = 143 ] || x11_fail "the program ended with $status on SIGTERM"
+[ "$status" = 0 ] || x11_fail "the program ended with $status on SIGTERM"
+[ -f "$tmp/app/QOBAGRP.bmp" ] || x11_fail "no background saved at the close by SIGTERM"
+[ -f "$XDG_CONFIG_HOME/$(basename "$RUMOKA_CALC").INI" ] || x11_fail "no placement saved at the close by SIGTERM"
 [ -z "$(errors)" ] || x11_fail "the program logged: $(errors)"
 
 echo "PASS"

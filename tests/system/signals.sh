@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# A logout, `kill` or Ctrl+C ends the program as its close box does: SIGTERM,
+# SIGHUP and SIGINT, once or twice in a row, and SIGTERM while an error box is
+# open, each close the window, save the placement and the background, free
+# the lock and end with exit code 0.
+set -euo pipefail
+source "$(dirname "$0")/lib/x11.bash"
+source "$(dirname "$0")/lib/fault.bash"
+x11_setup
+fault_copy_program
+
+# The saved start picture is ours: red, with a resolution in its header that
+# the program's own save never writes, so a rewritten file shows.
+start_picture="$x11_tmp/start.bmp"
+fault_write_bmp "$start_picture" 255 0 0
+
+# Run $1: the signals in $2 (space-separated), sent after running $3.
+run_case() {
+  local name=$1 signals=$2 before=${3:-} calc main sig
+  rm -f "$ini"
+  cp "$start_picture" "$saved"
+  x11_start_program calc
+  main=$(x11_wait_window "$title" 60) || x11_fail "$name: no window"
+  sleep 0.5
+  [ -n "$before" ] && eval "$before"
+  for sig in $signals; do kill -s "$sig" "$calc"; done
+  x11_wait_exit "$calc" 60 || x11_fail "$name: the program did not end (windows: $(x11_count_windows "$title"))"
+  [ "$x11_exit_code" = 0 ] || x11_fail "$name: the program ended with $x11_exit_code"
+  [ -f "$ini" ] || x11_fail "$name: no placement file"
+  grep -qx "Visible=0" "$ini" || x11_fail "$name: the placement was not saved at the close: $(cat "$ini")"
+  cmp -s "$start_picture" "$saved" && x11_fail "$name: the background was not saved"
+  [ "$(stat -c %s "$saved")" = 337494 ] || x11_fail "$name: the saved background has $(stat -c %s "$saved") bytes"
+  [ "$(od -An -tu1 -j 54 -N 3 "$saved" | tr -s ' ')" = " 0 0 255" ] || x11_fail "$name: the saved background is not red"
+  [ -z "$(fault_strays)" ] || x11_fail "$name: left beside the program: $(fault_strays)"
+  echo "ok: $name"
+}
+
+# An error box in front: 1 / 0 = on the keyboard.
+divide_by_zero() {
+  x11_focus "$main"
+  xdotool key --clearmodifiers 1 slash 0 Return
+  x11_other_window "$title" "$main" 30 >/dev/null || x11_fail "no error box after 1/0="
+}
+
+run_case SIGTERM TERM
+run_case SIGHUP HUP
+run_case SIGINT INT
+run_case "SIGTERM twice" "TERM TERM"
+run_case "SIGTERM then SIGHUP" "TERM HUP"
+run_case "SIGTERM over an error box" TERM divide_by_zero
+
+# The lock went with the last copy: a new one starts, and is not refused.
+x11_start_program calc
+x11_wait_window "$title" 60 >/dev/null || x11_fail "no window after the signalled copies"
+[ "$(x11_count_windows "$box_title")" = 0 ] || x11_fail "a copy after the signalled ones was refused"
+kill -TERM "$calc"
+x11_wait_exit "$calc" 60 || x11_fail "the last copy did not end"
+echo "PASS"
