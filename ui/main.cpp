@@ -107,8 +107,6 @@ int main(int argc, char** argv) {
     application = std::make_unique<TApplication>(argc, argv);
   }
   TApplication& app = *application;
-  // From here on a logout, kill or Ctrl+C closes the window as its close box does.
-  TSessionEnd sessionEnd;
   // Decided once, at start: beside the executable or in the user's data folder.
   SavedBackgroundDir();
 
@@ -129,6 +127,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // From here on a logout, kill or Ctrl+C closes the window as its close box
+  // does. Not before: the refused copy's box has no window to close, and a
+  // signal ends it at once as it always did.
+  TSessionEnd sessionEnd;
   std::unique_ptr<TForm5> form;
   try {
     TApplication::SetTitle(QStringLiteral("るもか電卓"));
