@@ -119,6 +119,6 @@ class TOpenPictureDialog {
   QString fileName_;
 };
 
-// The path of a drop's first local file, cut to its first 254 UTF-16 code
-// units (never inside a surrogate pair); nothing when the drop has none.
+// The path of a drop's first item, cut to its first 254 UTF-16 code units
+// (never inside a surrogate pair); nothing when that item is no local file.
 std::optional<QString> FirstDroppedPath(const QMimeData& data);

@@ -63,8 +63,9 @@ void TApplication::SetTitle(const QString& title) { StoredTitle() = title; }
 QString TApplication::TitleFromExecutable(const QString& path) {
   QString name = QFileInfo(path).fileName();
   if (const qsizetype dot = name.indexOf(QLatin1Char('.')); dot >= 0) name.truncate(dot);
+  // The first character stays as it is; only the rest is lowered.
   if (name.isEmpty()) return name;
-  return name.left(1).toUpper() + name.mid(1).toLower();
+  return name.left(1) + name.mid(1).toLower();
 }
 
 QTranslator* InstallQtTranslations(QCoreApplication& app) {

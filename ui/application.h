@@ -19,8 +19,8 @@ class TApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 
   // The application title: the caption of every error box. Until it is set,
-  // the executable's file name cut at its first "." and capitalised
-  // ("rumoka-calc" -> "Rumoka-calc").
+  // the executable's file name cut at its first ".", with every character
+  // after the first in lower case ("rumoka-calc", "CALC.EXE" -> "Calc").
   static QString Title();
   static void SetTitle(const QString& title);
 

@@ -173,6 +173,8 @@ TScreenInfo TFormStorage::CurrentScreen() const {
 bool TFormStorage::RestorePlacement() {
   restored_ = false;
   saved_ = false;
+  // A file that cannot be read counts as missing: the window starts as on
+  // a first run, and the save at close reports the file.
   const TRestoreDecision decision = DecidePlacement(TIniFile(path_).Read(), CurrentScreen());
   // The window has no maximised state: a stored 3 starts it normal.
   start_ = decision.Start == TStartState::ssMaximized ? TStartState::ssNormal : decision.Start;
@@ -211,13 +213,10 @@ void TFormStorage::Save(bool visible) {
   const TIniFile file(path_);
   std::error_code ec;
   fs::create_directories(path_.parent_path().empty() ? fs::path(".") : path_.parent_path(), ec);
-  TIniDocument doc;
-  try {
-    doc = file.Read();
-  } catch (const EFOpenError&) {
-    // A file we cannot read is not replaced by one that lost its contents.
-    throw EIniFileException(msg::Format(msg::kIniWriteError, file.DisplayName()));
-  }
+  // A file we cannot read is not replaced by one that lost its contents.
+  std::optional<TIniDocument> stored = file.ReadIfReadable();
+  if (!stored) throw EIniFileException(msg::Format(msg::kIniWriteError, file.DisplayName()));
+  TIniDocument& doc = *stored;
 
   TPlacementSnapshot snapshot;
   snapshot.Screen = CurrentScreen();

@@ -71,8 +71,7 @@ class TFormStorage {
 
   // Call once, before the window is first shown. Moves the window to the
   // stored position and returns true if one was applied (the window then
-  // skips centring). Throws EFOpenError if the file exists but cannot be
-  // read; the restore has then not completed, and no save happens this run.
+  // skips centring). A file that cannot be read counts as missing.
   bool RestorePlacement();
   bool StartMinimized() const { return start_ == TStartState::ssMinimized; }
   TStartState StartState() const { return start_; }
@@ -81,7 +80,8 @@ class TFormStorage {
   // Save when the window closes ("Visible" 0), and at destruction if no save
   // has completed since the restore ("Visible" 1). Both do nothing unless
   // the restore completed, and throw EIniFileException on failure, leaving
-  // the old file as it was.
+  // the old file as it was: a file that is read-only, or that cannot be read
+  // and so cannot be updated without losing its other sections, fails.
   void SaveAtClose();
   void SaveAtDestroy();
 

@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <stdexcept>
 
+#include "base/replace_file.h"
 #include "core/errors.h"
 
 namespace fs = std::filesystem;
@@ -185,20 +185,21 @@ TIniFile::TIniFile(fs::path path, std::string display_name)
   if (display_name_.empty()) display_name_ = path_.string();
 }
 
-TIniDocument TIniFile::Read() const {
-  auto fail = [this]() -> TIniDocument {
-    throw EFOpenError(msg::Format(msg::kFOpenError, display_name_));
-  };
-  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+TIniDocument TIniFile::Read() const { return ReadIfReadable().value_or(TIniDocument()); }
+
+std::optional<TIniDocument> TIniFile::ReadIfReadable() const {
+  // O_NONBLOCK: a FIFO in the file's place must not hang the program; the
+  // fstat below turns it away.
+  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     // Missing, or a parent that is not a directory: nothing stored yet.
-    if (errno == ENOENT || errno == ENOTDIR) return {};
-    return fail();
+    if (errno == ENOENT || errno == ENOTDIR) return TIniDocument();
+    return std::nullopt;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize) {
     ::close(fd);
-    return fail();
+    return std::nullopt;
   }
   std::string text;
   char buffer[4096];
@@ -207,7 +208,7 @@ TIniDocument TIniFile::Read() const {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 || static_cast<off_t>(text.size()) + n > kMaxFileSize) {
       ::close(fd);
-      return fail();
+      return std::nullopt;
     }
     if (n == 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
@@ -221,57 +222,7 @@ void TIniFile::ThrowWriteError() const {
 }
 
 void TIniFile::Write(const TIniDocument& document) const {
-  // Write through a symbolic link rather than replace the link itself.
-  fs::path target = path_;
-  std::error_code ec;
-  if (fs::is_symlink(path_, ec)) {
-    target = fs::weakly_canonical(path_, ec);
-    if (ec) ThrowWriteError();
-  }
-  fs::path dir = target.parent_path();
-  if (dir.empty()) dir = ".";
-
-  struct stat old {};
-  bool had_old = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-
-  static std::atomic<unsigned> counter{0};
-  fs::path temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = dir / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                  std::to_string(counter++));
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) ThrowWriteError();
-
-  bool ok = true;
-  if (had_old) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-  const std::string text = document.Text();
-  std::size_t done = 0;
-  while (ok && done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  // The data must be on disk before the rename makes it the file.
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    ThrowWriteError();
-  }
-  // Make the rename itself durable; the file is already complete either way.
-  int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd >= 0) {
-    ::fsync(dir_fd);
-    ::close(dir_fd);
-  }
+  if (!ReplaceFile(path_.string(), document.Text()).Ok()) ThrowWriteError();
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,
@@ -281,15 +232,11 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view key,
 
 void TIniFile::WriteStrings(std::string_view section,
                             const std::vector<std::pair<std::string, std::string>>& values) const {
-  TIniDocument document;
-  try {
-    document = Read();
-  } catch (const EFOpenError&) {
-    // Writing now would throw away whatever the unreadable file holds.
-    ThrowWriteError();
-  }
-  for (const auto& [key, value] : values) document.Set(section, key, value);
-  Write(document);
+  // Writing over a file that cannot be read would throw away what it holds.
+  std::optional<TIniDocument> document = ReadIfReadable();
+  if (!document) ThrowWriteError();
+  for (const auto& [key, value] : values) document->Set(section, key, value);
+  Write(*document);
 }
 
 void TIniFile::WriteString(std::string_view section, std::string_view key,

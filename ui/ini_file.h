@@ -6,8 +6,8 @@
 // so names such as "NormPos(1024x768)" survive, which QSettings would escape.
 //
 // TIniDocument is the text model and does no I/O; TIniFile reads a document
-// from disk and writes one back atomically (temporary file, fsync, rename),
-// so a crash never leaves half a file behind.
+// from disk and writes one back whole through ReplaceFile
+// (base/replace_file.h), so a crash never leaves half a file behind.
 #pragma once
 
 #include <cstddef>
@@ -74,12 +74,17 @@ class TIniFile {
   const std::filesystem::path& Path() const { return path_; }
   const std::string& DisplayName() const { return display_name_; }
 
-  // A missing file reads as empty. A file that exists but cannot be read
-  // throws EFOpenError ("ﾌｧｲﾙ %s は開けません").
+  // Never fails: a missing file reads as empty, and so does one that cannot
+  // be read (no permission, a folder or FIFO in its place, far too large for
+  // an INI file). What cannot be read is not stored.
   TIniDocument Read() const;
+  // As Read, but nothing when something is there that cannot be read: it
+  // cannot be updated without losing what it holds.
+  std::optional<TIniDocument> ReadIfReadable() const;
 
   // Replaces the file with the document's text. Throws EIniFileException
-  // ("%s に書き込めません") on any failure; the old file is then untouched.
+  // ("%s に書き込めません") on any failure, a read-only file or anything but
+  // a regular file in its place included; the old file is then untouched.
   void Write(const TIniDocument& document) const;
 
   // Profile-function style single calls, built on Read and Write.

@@ -1,10 +1,11 @@
 // A drag source for the whole-program tests: a small frameless window in a
-// solid colour that starts dragging the file named on its command line as
-// soon as the left button goes down in it, the way a file manager drags a
-// file. It ends once the drag is over: with exit code 0 when the file was
-// dropped with the copy action, 1 when the drag was refused or cancelled.
+// solid colour that starts dragging the files named on its command line, in
+// their order, as soon as the left button goes down in it, the way a file
+// manager drags a selection. It ends once the drag is over: with exit code 0
+// when the files were dropped with the copy action, 1 when the drag was
+// refused or cancelled.
 //
-//   drag_source FILE [COLOUR]     COLOUR as #rrggbb, magenta unless given
+//   drag_source FILE... [COLOUR]     COLOUR as #rrggbb, magenta unless given
 #include <QApplication>
 #include <QDrag>
 #include <QFileInfo>
@@ -20,8 +21,8 @@ namespace {
 
 class DragSource : public QWidget {
  public:
-  DragSource(const QString& path, const QColor& colour)
-      : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), path_(path), colour_(colour) {
+  DragSource(const QList<QUrl>& urls, const QColor& colour)
+      : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), urls_(urls), colour_(colour) {
     setWindowTitle(QStringLiteral("drag source"));
     setFixedSize(48, 48);
   }
@@ -33,7 +34,7 @@ class DragSource : public QWidget {
     if (event->button() != Qt::LeftButton || dragging_) return;
     dragging_ = true;
     auto* data = new QMimeData;
-    data->setUrls({QUrl::fromLocalFile(path_)});
+    data->setUrls(urls_);
     // A visible drag picture of its own, so the compositor shows what moves.
     QPixmap picture(16, 16);
     picture.fill(colour_);
@@ -49,7 +50,7 @@ class DragSource : public QWidget {
   }
 
  private:
-  QString path_;
+  QList<QUrl> urls_;
   QColor colour_;
   bool dragging_ = false;
 };
@@ -58,17 +59,20 @@ class DragSource : public QWidget {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  const QStringList args = QApplication::arguments();
-  if (args.size() < 2 || args.size() > 3) {
-    std::fprintf(stderr, "usage: drag_source FILE [#rrggbb]\n");
+  QStringList args = QApplication::arguments().mid(1);
+  const bool coloured = args.size() > 1 && args.last().startsWith(QLatin1Char('#'));
+  const QColor colour(coloured ? args.takeLast() : QStringLiteral("#ff00ff"));
+  if (args.isEmpty()) {
+    std::fprintf(stderr, "usage: drag_source FILE... [#rrggbb]\n");
     return 2;
   }
-  const QColor colour(args.size() == 3 ? args[2] : QStringLiteral("#ff00ff"));
   if (!colour.isValid()) {
-    std::fprintf(stderr, "drag_source: not a colour: %s\n", qPrintable(args[2]));
+    std::fprintf(stderr, "drag_source: not a colour\n");
     return 2;
   }
-  DragSource window(QFileInfo(args[1]).absoluteFilePath(), colour);
+  QList<QUrl> urls;
+  for (const QString& arg : args) urls.append(QUrl::fromLocalFile(QFileInfo(arg).absoluteFilePath()));
+  DragSource window(urls, colour);
   window.show();
   return app.exec();
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Files dropped from another program onto the running calculator under X11
 # (real XDND, from the test drag source): a BMP and a JPEG each become the
-# background, a file of another kind is passed over.
+# background, a file of another kind is passed over, and of several files
+# dropped at once only the first counts, even when a later one is a picture.
 set -euo pipefail
 source "$(dirname "$0")/lib/x11.bash"
 source "$(dirname "$0")/lib/fault.bash"
@@ -22,10 +23,10 @@ spot() {
   import -silent -window root -crop "1x1+$spot_x+$spot_y" +repage -depth 8 rgb:- | od -An -tu1 | tr -s ' ' ',' | sed 's/^,//; s/,$//'
 }
 
-# Drags file $1 from the drag source's window onto the spot.
+# Drags the files named, together, from the drag source's window onto the spot.
 drop() {
   local drag src
-  "$RUMOKA_DRAG_SOURCE" "$1" >"$x11_tmp/drag.log" 2>&1 &
+  "$RUMOKA_DRAG_SOURCE" "$@" >"$x11_tmp/drag.log" 2>&1 &
   drag=$!
   x11_pids+=("$drag")
   src=$(x11_wait_window "drag source" 30) || x11_fail "the drag source shows no window"
@@ -69,6 +70,12 @@ expect_spot 0,0,255 8 || x11_fail "the dropped JPEG is not drawn (the spot shows
 drop "$x11_tmp/red.png"
 sleep 1
 expect_spot 0,0,255 8 || x11_fail "a .png was drawn (the spot shows $(spot))"
+# Several at once: only the first item counts.
+drop "$x11_tmp/red.png" "$x11_tmp/red.bmp"
+sleep 1
+expect_spot 0,0,255 8 || x11_fail "a picture after a first .png was drawn (the spot shows $(spot))"
+drop "$x11_tmp/red.bmp" "$x11_tmp/blue.jpg"
+expect_spot 255,0,0 0 || x11_fail "the first of two dropped pictures is not drawn (the spot shows $(spot))"
 x11_running "$calc" || x11_fail "the program ended"
 
 # The last picture is what the program saves at its end.

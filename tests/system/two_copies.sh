@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib/x11.bash"
 x11_setup
 
 title="るもか電卓"
-box_title="Rumoka-calc"   # made from the executable's name "rumoka-calc"
+box_title="rumoka-calc"   # made from the executable's name "rumoka-calc"
 
 x11_start_program first
 main=$(x11_wait_window "$title" 30) || x11_fail "the first copy shows no window"

@@ -371,11 +371,14 @@ TEST(PicturePaths, BesideTheExecutable) {
   EXPECT_EQ(DefaultPicturePath("/"), "/QOBAG01.bmp");
 }
 
-TEST(Drops, FirstLocalFileCutTo254) {
+TEST(Drops, FirstItemOnlyCutTo254) {
   QMimeData several;
-  several.setUrls({QUrl("https://example.org/x.bmp"), QUrl::fromLocalFile("/pics/a.bmp"),
-                   QUrl::fromLocalFile("/pics/b.jpg")});
-  EXPECT_EQ(FirstDroppedPath(several), QString("/pics/a.bmp"));
+  several.setUrls({QUrl::fromLocalFile("/pics/a.txt"), QUrl::fromLocalFile("/pics/b.jpg")});
+  EXPECT_EQ(FirstDroppedPath(several), QString("/pics/a.txt"));
+  // A first item that is no local file ends the search.
+  QMimeData remoteFirst;
+  remoteFirst.setUrls({QUrl("https://example.org/x.bmp"), QUrl::fromLocalFile("/pics/a.bmp")});
+  EXPECT_EQ(FirstDroppedPath(remoteFirst), std::nullopt);
 
   QMimeData none;
   none.setText("/pics/a.bmp");

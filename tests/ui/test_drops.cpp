@@ -88,11 +88,12 @@ class DropTest : public ::testing::Test {
 
   // Draws the known background, drops `path` as the file manager would and
   // returns what the error box would have shown. A drop that hangs is ended by the alarm.
-  std::vector<std::string> Drop(const std::string& path) {
+  std::vector<std::string> Drop(const std::string& path) { return Drop(QList<QUrl>{LocalUrl(path)}); }
+  std::vector<std::string> Drop(const QList<QUrl>& urls) {
     form.DrawBitmapFile(QString::fromStdString(Path("before.bmp")));
     reports.clear();
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    data.setUrls(urls);
     QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     alarm(60);
     // Straight to the window's drop handler: a synthetic drop outside a
@@ -105,6 +106,8 @@ class DropTest : public ::testing::Test {
     alarm(0);
     return reports;
   }
+
+  static QUrl LocalUrl(const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); }
 
   bool AllPixels(std::uint32_t rgb) const {
     const Raster* bitmap = form.Image1->Bitmap();
@@ -181,6 +184,33 @@ TEST_F(DropTest, ContentThatDoesNotMatchTheName) {
   {
     SCOPED_TRACE("neither extension");
     Expect(Path("picture.png"), {}, TOutcome::kUnchanged);
+  }
+}
+
+// Only the first item of a drop counts: a later picture is never drawn in
+// place of a first item that is not one.
+TEST_F(DropTest, OnlyTheFirstItemCounts) {
+  WriteFile(Path("picture.bmp"), SolidBmp(kDropped));
+  WriteFile(Path("notes.txt"), SolidBmp(kDropped));
+  ASSERT_EQ(mkdir(Path("folder.bmp").c_str(), 0755), 0);
+  const QUrl picture = LocalUrl(Path("picture.bmp"));
+  struct Case {
+    const char* what;
+    QList<QUrl> urls;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"another kind of file first", {LocalUrl(Path("notes.txt")), picture}, false},
+      {"a remote picture first", {QUrl("https://example.org/remote.bmp"), picture}, false},
+      {"a missing picture first", {LocalUrl(Path("missing.bmp")), picture}, false},
+      {"a folder named .bmp first", {LocalUrl(Path("folder.bmp")), picture}, false},
+      {"the picture first", {picture, LocalUrl(Path("notes.txt")), LocalUrl(Path("missing.bmp"))}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> shown = Drop(c.urls);
+    EXPECT_TRUE(shown.empty()) << "reported: " << shown.front();
+    EXPECT_TRUE(AllPixels(c.drawn ? kDropped : kBefore)) << (c.drawn ? "not drawn" : "drawn");
   }
 }
 

@@ -148,10 +148,12 @@ TEST_F(ErrorBoxTest, MouseGrabIsReleasedBeforeTheBox) {
 
 TEST(ApplicationTitle, MadeFromTheExecutableName) {
   const std::pair<const char*, const char*> rows[] = {
-      {"/usr/bin/rumoka-calc", "Rumoka-calc"},
+      {"/usr/bin/rumoka-calc", "rumoka-calc"},
       {"C:/APPS/CALC.EXE", "Calc"},
-      {"/opt/my.calc.bin", "My"},
+      {"/opt/My.Calc.bin", "My"},
+      {"/opt/my.calc.bin", "my"},
       {"RUMOKA", "Rumoka"},
+      {"/opt/ÄBC.x", "Äbc"},
   };
   for (const auto& [path, title] : rows) {
     EXPECT_EQ(TApplication::TitleFromExecutable(QString::fromUtf8(path)), QString::fromUtf8(title));

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <cmath>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -163,14 +164,89 @@ TEST_F(FormStorageTest, NoSaveWithoutCompletedRestore) {
   storage_.SaveAtClose();
   storage_.SaveAtDestroy();
   EXPECT_FALSE(fs::exists(ini_));
+}
 
-  // A file that cannot be read stops the restore, and so every save of the run.
-  fs::create_directories(ini_ / "inside");
-  EXPECT_THROW(storage_.RestorePlacement(), EFOpenError);
-  EXPECT_FALSE(storage_.RestoreCompleted());
-  storage_.SaveAtClose();
-  storage_.SaveAtDestroy();
-  EXPECT_TRUE(fs::is_directory(ini_ / "inside"));
+// Something at the file's place that cannot be read: the restore takes it
+// as missing (no position, normal start, no failure); each save reports it,
+// the retry at destruction too, and leaves it as it was.
+TEST_F(FormStorageTest, UnreadableFileStartsAsWithoutOneAndIsNotOverwritten) {
+  const std::string ppi = std::to_string(PrimaryScreen().PixelsPerInch);
+  const std::string stored = "[TForm5]\nShowCmd=2\nPixelsPerInch=" + ppi + "\nNormPos=30,40,0,0\n";
+  const std::string message = ini_.string() + " に書き込めません";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"a folder",
+       [&] { fs::create_directories(ini_ / "inside"); },
+       [&] { EXPECT_TRUE(fs::is_directory(ini_ / "inside")); }},
+      {"a file too large for a placement file",
+       [&] {
+         WriteAll(ini_, stored);
+         fs::resize_file(ini_, 17 * 1024 * 1024);
+       },
+       [&] {
+         EXPECT_EQ(fs::file_size(ini_), 17u * 1024 * 1024);
+         EXPECT_EQ(ReadAll(ini_).substr(0, stored.size()), stored);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(ini_);
+    c.make();
+    form_.move(5, 6);
+    EXPECT_FALSE(storage_.RestorePlacement());
+    EXPECT_TRUE(storage_.RestoreCompleted());
+    EXPECT_EQ(storage_.StartState(), TStartState::ssNormal);
+    EXPECT_EQ(form_.pos(), QPoint(5, 6));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      try {
+        attempt == 0 ? storage_.SaveAtClose() : storage_.SaveAtDestroy();
+        ADD_FAILURE() << "no failure on attempt " << attempt;
+      } catch (const EIniFileException& e) {
+        EXPECT_EQ(e.Message(), message);
+      }
+    }
+    c.check();
+  }
+}
+
+TEST_F(FormStorageTest, FileWithoutReadPermissionStartsAsWithoutOne) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads a file without read permission";
+  WriteAll(ini_, "[TForm5]\nShowCmd=2\n");
+  fs::permissions(ini_, fs::perms::owner_write);
+  EXPECT_FALSE(storage_.RestorePlacement());
+  EXPECT_EQ(storage_.StartState(), TStartState::ssNormal);
+  EXPECT_THROW(storage_.SaveAtClose(), EIniFileException);
+  EXPECT_THROW(storage_.SaveAtDestroy(), EIniFileException);
+  fs::permissions(ini_, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadAll(ini_), "[TForm5]\nShowCmd=2\n");
+}
+
+// A read-only file is used at start but never replaced: the save at close
+// fails and so does its retry at destruction.
+TEST_F(FormStorageTest, ReadOnlyFileIsReadButNotReplaced) {
+  const std::string ppi = std::to_string(PrimaryScreen().PixelsPerInch);
+  const std::string stored = "[TForm5]\r\nPixelsPerInch=" + ppi + "\r\nNormPos=30,40,0,0\r\n";
+  WriteAll(ini_, stored);
+  fs::permissions(ini_, fs::perms(0444));
+  EXPECT_TRUE(storage_.RestorePlacement());
+  EXPECT_EQ(form_.frameGeometry().topLeft(), QPoint(30, 40));
+  form_.move(100, 120);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      attempt == 0 ? storage_.SaveAtClose() : storage_.SaveAtDestroy();
+      ADD_FAILURE() << "no failure on attempt " << attempt;
+    } catch (const EIniFileException& e) {
+      EXPECT_EQ(e.Message(), ini_.string() + " に書き込めません");
+    }
+  }
+  EXPECT_EQ(ReadAll(ini_), stored);
+  EXPECT_EQ(fs::status(ini_).permissions(), fs::perms(0444));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
+      << "temporary file left behind";
 }
 
 TEST_F(FormStorageTest, FailedSaveThrowsAndIsRetriedAtDestruction) {

@@ -179,17 +179,21 @@ TEST_F(Form5PlacementTest, StoredMinimisedStartsMinimised) {
   EXPECT_EQ(form->pos(), QPoint(40, 50));
 }
 
-TEST_F(Form5PlacementTest, UnreadableFileIsReportedAndNeverOverwritten) {
-  fs::create_directories(ini_);  // exists, cannot be read as a file
+// What cannot be read counts as missing at start, without a message; the
+// saves are still tried, and refused, so it is never overwritten.
+TEST_F(Form5PlacementTest, UnreadableFileStartsCentredAndIsNeverOverwritten) {
+  fs::create_directories(ini_ / "inside");  // exists, cannot be read as a file
   auto form = NewForm();
   form->show();
-  ASSERT_EQ(reported_.size(), 1u);
+  EXPECT_TRUE(reported_.empty()) << "reported at start: " << reported_.front();
   EXPECT_FALSE(form->PlacementApplied);
   EXPECT_TRUE(form->isVisible());
   form->close();
+  const std::string message = ini_.string() + " に書き込めません";
+  EXPECT_EQ(reported_, std::vector<std::string>{message});
   form.reset();
-  EXPECT_EQ(reported_.size(), 1u) << "no save was tried";
-  EXPECT_TRUE(fs::is_directory(ini_));
+  EXPECT_EQ(reported_, (std::vector<std::string>{message, message})) << "no retry at destruction";
+  EXPECT_TRUE(fs::is_directory(ini_ / "inside"));
 }
 
 TEST_F(Form5PlacementTest, FailedCloseSaveIsReportedAndRetriedOnce) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -172,21 +173,70 @@ TEST_F(IniFileTest, FailedWriteThrowsAndKeepsTheOldFile) {
   EXPECT_EQ(EntriesIn(dir_), 2u) << "temporary file left behind";
 }
 
-TEST_F(IniFileTest, UnreadableFileIsNeitherReadNorOverwritten) {
-  // Far larger than any placement file: refused, and kept as it is.
-  const fs::path big = dir_ / "calc.INI";
+// What cannot be read reads as empty, and is never replaced by a file that
+// lost what it held: far too large for an INI file, a folder, a FIFO (which
+// must not hang the reader either).
+TEST_F(IniFileTest, UnreadableFileReadsEmptyAndIsNotOverwritten) {
+  const fs::path big = dir_ / "big.INI";
   WriteAll(big, "[TForm5]\nShowCmd=2\n");
   fs::resize_file(big, 17 * 1024 * 1024);
-  const TIniFile file(big, "calc.INI");
-  EXPECT_THROW(file.Read(), EFOpenError);
-  try {
-    file.WriteString("TForm5", "Flags", "0");
-    FAIL() << "no exception";
-  } catch (const EIniFileException& e) {
-    EXPECT_EQ(e.Message(), "calc.INI に書き込めません");
+  fs::create_directories(dir_ / "folder.INI" / "inside");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.INI").c_str(), 0644), 0);
+
+  for (const char* name : {"big.INI", "folder.INI", "fifo.INI"}) {
+    SCOPED_TRACE(name);
+    const TIniFile file(dir_ / name, name);
+    EXPECT_EQ(file.Read().Text(), "");
+    EXPECT_EQ(file.ReadString("TForm5", "ShowCmd", "1"), "1");
+    EXPECT_FALSE(file.ReadIfReadable().has_value());
+    try {
+      file.WriteString("TForm5", "Flags", "0");
+      ADD_FAILURE() << "no exception";
+    } catch (const EIniFileException& e) {
+      EXPECT_EQ(e.Message(), std::string(name) + " に書き込めません");
+    }
   }
   EXPECT_EQ(fs::file_size(big), 17u * 1024 * 1024);
   std::string head(19, '\0');
   std::ifstream(big, std::ios::binary).read(head.data(), 19);
   EXPECT_EQ(head, "[TForm5]\nShowCmd=2\n");
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder.INI" / "inside"));
+  EXPECT_TRUE(fs::is_fifo(dir_ / "fifo.INI"));
+  EXPECT_EQ(EntriesIn(dir_), 3u) << "temporary file left behind";
+}
+
+TEST_F(IniFileTest, FileWithoutReadPermissionReadsEmptyAndIsNotOverwritten) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads a file without read permission";
+  const fs::path ini = dir_ / "calc.INI";
+  WriteAll(ini, "[Other]\nx=1\n");
+  fs::permissions(ini, fs::perms::owner_write);
+  const TIniFile file(ini);
+  EXPECT_EQ(file.Read().Text(), "");
+  EXPECT_THROW(file.WriteString("TForm5", "Flags", "0"), EIniFileException);
+  fs::permissions(ini, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadAll(ini), "[Other]\nx=1\n");
+}
+
+// A read-only file is read but never replaced, root or not; a link to one
+// is refused the same way.
+TEST_F(IniFileTest, ReadOnlyFileIsNotReplaced) {
+  const std::string text = "[TForm5]\r\nShowCmd=2\r\n";
+  const fs::path ini = dir_ / "calc.INI";
+  WriteAll(ini, text);
+  fs::permissions(ini, fs::perms(0444));
+  fs::create_symlink("calc.INI", dir_ / "link.INI");
+  for (const fs::path& path : {ini, dir_ / "link.INI"}) {
+    const TIniFile file(path);
+    EXPECT_EQ(file.ReadString("TForm5", "ShowCmd", "1"), "2");
+    try {
+      file.WriteString("TForm5", "Flags", "0");
+      ADD_FAILURE() << "no exception for " << path;
+    } catch (const EIniFileException& e) {
+      EXPECT_EQ(e.Message(), path.string() + " に書き込めません");
+    }
+  }
+  EXPECT_EQ(ReadAll(ini), text);
+  EXPECT_EQ(fs::status(ini).permissions(), fs::perms(0444));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.INI"));
+  EXPECT_EQ(EntriesIn(dir_), 2u) << "temporary file left behind";
 }

@@ -3,7 +3,7 @@
 # never in the build tree, and a few file helpers.
 
 title="るもか電卓"
-box_title="Rumoka-calc"   # the refusal's caption, made from the executable's name
+box_title="rumoka-calc"   # the refusal's caption, made from the executable's name
 
 # Copies the program and its default picture into $x11_tmp/app; RUMOKA_CALC
 # names the copy from then on, app_dir the folder.
