@@ -8,6 +8,10 @@ accessibility bus only, never through X input.
 """
 import sys
 import time
+import warnings
+
+# Deprecated for a get_name that older bindings do not have yet.
+warnings.filterwarnings("ignore", message=".*get_action_name is deprecated")
 
 try:
     import gi
@@ -110,22 +114,21 @@ def find(frame, wanted_role, name):
 
 
 def text_of(node):
-    text = node.get_text_iface()
-    if text is None:
+    if "Text" not in node.get_interfaces():
         fail(f'"{node.get_name()}" offers no text interface')
-    return text.get_text(0, -1)
+    return Atspi.Text.get_text(node, 0, -1)
 
 
 def press(frame, name):
     """Presses a key through its action, as a screen reader's user does."""
     button = find(frame, "push button", name)
-    action = button.get_action_iface()
-    if action is None:
+    if "Action" not in button.get_interfaces():
         fail(f'key "{name}" offers no action')
-    names = [action.get_action_name(i).lower() for i in range(action.get_n_actions())]
+    names = [Atspi.Action.get_action_name(button, i).lower()
+             for i in range(Atspi.Action.get_n_actions(button))]
     for wanted in ("press", "click"):
         if wanted in names:
-            if not action.do_action(names.index(wanted)):
+            if not Atspi.Action.do_action(button, names.index(wanted)):
                 fail(f'the {wanted} action of "{name}" was refused')
             return
     fail(f'key "{name}" has no press or click action, only {names}')
