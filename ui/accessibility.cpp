@@ -2,75 +2,101 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFontMetrics>
 #include <QLatin1StringView>
 #include <QToolButton>
 #include <array>
 
-#include "ui/form5.h"
+#include "picture/background.h"
+#include "ui/controls.h"
 #include "ui/gradient_caption.h"
+#include "ui/layout.h"
 
 namespace {
 
-struct TKeyText {
-  const char* Name;
-  const char* Description;  // the keyboard keys, as the help panel lists them
-};
-
-// By SpeedButton number. Digits need no description.
-constexpr std::array<TKeyText, 30> kKeyTexts{{
-    {"", ""},
-    {"1", ""},
-    {"2", ""},
-    {"3", ""},
-    {"4", ""},
-    {"5", ""},
-    {"6", ""},
-    {"7", ""},
-    {"8", ""},
-    {"9", ""},
-    {"0", ""},
-    {"equals", "Keys: Enter"},
-    {"decimal point", "Keys: ."},
-    {"divide", "Keys: / on the numeric pad"},
-    {"multiply", "Keys: * on the numeric pad"},
-    {"minus", "Keys: - on the numeric pad"},
-    {"plus", "Keys: + on the numeric pad"},
-    {"clear entry", "Keys: C, Page Up, Home"},
-    {"all clear", "Keys: A, Page Down, End"},
-    {"backspace", "Keys: B, Delete, Backspace"},
-    {"background picture on or off", "Switches between the picture and plain buttons"},
-    {"memory add", "Keys: P, Up"},
-    {"memory subtract", "Keys: M, Down"},
-    {"memory recall", "Keys: R, Right"},
-    {"memory clear", "Keys: D, K, Left"},
-    {"change sign", "Keys: Space, Insert"},
-    {"help", "Shows the keyboard keys. Keys: H, Help"},
-    {"key colour", "Chooses the colour of the key captions"},
-    {"load picture", "Opens a BMP or JPEG picture as the background"},
-    {"default picture", "Draws the default background picture again"},
-}};
+QString FromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // A label paints its caption itself: read it live, as Qt does for its own
 // labels. A label with an accessible name of its own (a display) keeps that
-// name and offers its text as the value.
-class TLabelAccessible : public QAccessibleWidget {
+// name and offers its text as the value and through the text interface,
+// which is where screen readers read a label's words.
+class TLabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
   explicit TLabelAccessible(TLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
 
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
   QString text(QAccessible::Text t) const override {
-    const auto* label = static_cast<const TLabel*>(widget());
     switch (t) {
       case QAccessible::Name: {
-        const QString name = label->accessibleName();
-        return name.isEmpty() ? label->Caption() : name;
+        const QString name = Label()->accessibleName();
+        return name.isEmpty() ? Caption() : name;
       }
       case QAccessible::Value:
-        return label->Caption();
+        return Caption();
       default:
         return QAccessibleWidget::text(t);
     }
   }
+
+  // The text interface: the caption, read only, without selections.
+  QString text(int startOffset, int endOffset) const override {
+    const QString caption = Caption();
+    if (endOffset < 0 || endOffset > caption.size()) endOffset = static_cast<int>(caption.size());
+    if (startOffset < 0 || startOffset >= endOffset) return {};
+    return caption.mid(startOffset, endOffset - startOffset);
+  }
+  int characterCount() const override { return static_cast<int>(Caption().size()); }
+  void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = offset;
+    return {};
+  }
+
+  // Where a character is drawn, on the screen; the label draws one line from its top.
+  QRect characterRect(int offset) const override {
+    const QString caption = Caption();
+    if (offset < 0 || offset >= caption.size()) return {};
+    const QFontMetrics metrics = Label()->fontMetrics();
+    const int left = Label()->TextLeft() + metrics.horizontalAdvance(caption.left(offset));
+    const QRect local(left, 0, metrics.horizontalAdvance(caption.at(offset)), metrics.height());
+    return QRect(Label()->mapToGlobal(local.topLeft()), local.size());
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    const QPoint local = Label()->mapFromGlobal(point);
+    const QString caption = Caption();
+    const QFontMetrics metrics = Label()->fontMetrics();
+    int left = Label()->TextLeft();
+    for (int i = 0; i < caption.size(); ++i) {
+      const int right = left + metrics.horizontalAdvance(caption.at(i));
+      if (local.x() >= left && local.x() < right) return i;
+      left = right;
+    }
+    return -1;
+  }
+
+ private:
+  const TLabel* Label() const { return static_cast<const TLabel*>(widget()); }
+  QString Caption() const { return Label()->Caption(); }
 };
+
+// A top-level window made straight from QWidget (the calculator's) would be
+// an anonymous client area, which screen readers do not take for a window.
+bool IsPlainWindow(const QWidget* widget) {
+  return widget->isWindow() && widget->metaObject()->superClass() == &QWidget::staticMetaObject;
+}
 
 // Only the program's own control kinds; everything else (the keys, which are
 // buttons, and Qt's widgets) gets Qt's interfaces. Answered only for the
@@ -87,64 +113,43 @@ QAccessibleInterface* ControlFactory(const QString& className, QObject* object) 
   if (qobject_cast<TRxGradientCaption*>(widget) != nullptr) {
     return new QAccessibleWidget(widget, QAccessible::TitleBar);
   }
+  if (IsPlainWindow(widget)) return new QAccessibleWidget(widget, QAccessible::Window);
   return nullptr;
-}
-
-// An interface made before the factory was there (a screen reader asking
-// while the window was built) would stay cached with the wrong role.
-void DropStaleInterface(QWidget* widget, QAccessible::Role role) {
-  if (widget == nullptr || !QAccessible::isActive()) return;
-  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
-  if (iface != nullptr && iface->role() != role) {
-    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
-  }
-}
-
-void Name(QWidget* widget, const QString& name, const QString& description = {}) {
-  if (widget == nullptr) return;
-  widget->setAccessibleName(name);
-  widget->setAccessibleDescription(description);
 }
 
 }  // namespace
 
-QString KeyAccessibleName(int number) {
-  if (number < 1 || number >= static_cast<int>(kKeyTexts.size())) return {};
-  return QString::fromUtf8(kKeyTexts[static_cast<size_t>(number)].Name);
-}
-
-void SetAccessibleNames(TForm5& form) {
+void InstallAccessibleInterfaces() {
   static const bool installed = [] {
     QAccessible::installFactory(ControlFactory);
     return true;
   }();
   (void)installed;
+}
 
-  for (int number = 1; number < static_cast<int>(kKeyTexts.size()); ++number) {
-    const TKeyText& key = kKeyTexts[static_cast<size_t>(number)];
-    Name(form.SpeedButtonByNumber(number), QString::fromUtf8(key.Name), QString::fromUtf8(key.Description));
-  }
+void SetAccessibleTexts(QWidget* control, std::string_view name, std::string_view description) {
+  if (control == nullptr || name.empty()) return;
+  control->setAccessibleName(FromView(name));
+  control->setAccessibleDescription(FromView(description));
+}
 
-  Name(form.Label1, QStringLiteral("Main display"), QStringLiteral("The number being entered or the result"));
-  Name(form.Label2, QStringLiteral("Operator"), QStringLiteral("The last operator pressed"));
-  Name(form.Label3, QStringLiteral("Memory"), QStringLiteral("The memory register"));
-  Name(form.Panel3, QStringLiteral("Help"), QStringLiteral("The keyboard keys of the calculator"));
-  Name(form.Button1, QStringLiteral("OK"), QStringLiteral("Hides the help. Keys: Enter"));
-  Name(form.Image1, QStringLiteral("Background picture"));
-  Name(form.RxGradientCaption1, form.windowTitle());
-  if (form.RxGradientCaption1 != nullptr) {
-    const std::array<std::pair<const char*, const char*>, 3> buttons{{
-        {"MinimizeButton", "Minimize"}, {"MaximizeButton", "Maximize"}, {"CloseButton", "Close"}}};
-    for (const auto& [object, name] : buttons) {
-      Name(form.RxGradientCaption1->findChild<QToolButton*>(QLatin1StringView(object)), QString::fromUtf8(name));
+void NameTitleBar(QWidget* titleBar, const QString& title) {
+  if (titleBar == nullptr) return;
+  titleBar->setAccessibleName(title);
+  const std::array<std::pair<const char*, const char*>, 3> buttons{{
+      {"MinimizeButton", "Minimize"}, {"MaximizeButton", "Maximize"}, {"CloseButton", "Close"}}};
+  for (const auto& [object, name] : buttons) {
+    if (auto* button = titleBar->findChild<QToolButton*>(QLatin1StringView(object))) {
+      button->setAccessibleName(QString::fromUtf8(name));
     }
   }
+}
 
-  for (int number = 1; number <= 37; ++number) DropStaleInterface(form.LabelByNumber(number), QAccessible::StaticText);
-  for (QWidget* panel : {static_cast<QWidget*>(form.Panel1), static_cast<QWidget*>(form.Panel2),
-                         static_cast<QWidget*>(form.Panel3)}) {
-    DropStaleInterface(panel, QAccessible::Pane);
+QString KeyAccessibleName(int number) {
+  for (const layout::TControlSpec& entry : layout::kClientControls) {
+    if (entry.Kind == layout::TControlKind::ckSpeedButton && entry.Number == number) {
+      return FromView(entry.AccessibleName);
+    }
   }
-  DropStaleInterface(form.Image1, QAccessible::Graphic);
-  DropStaleInterface(form.RxGradientCaption1, QAccessible::TitleBar);
+  return {};
 }

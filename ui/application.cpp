@@ -1,19 +1,13 @@
 #include "ui/application.h"
 
 #include <QEvent>
-#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <optional>
 
+#include "ui/app_title.h"
 #include "ui/error_box.h"
 
 namespace {
-
-std::optional<QString>& StoredTitle() {
-  static std::optional<QString> title;
-  return title;
-}
 
 // Whether showing a modal box now would run an event loop inside painting.
 bool IsPaintingEvent(const QEvent* event) {
@@ -52,21 +46,11 @@ bool DeliverReportingFailures(const QEvent* event, const std::function<bool()>& 
   }
 }
 
-QString TApplication::Title() {
-  if (StoredTitle()) return *StoredTitle();
-  return TitleFromExecutable(QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
-                                                          : QString());
-}
+QString TApplication::Title() { return ApplicationTitle(); }
 
-void TApplication::SetTitle(const QString& title) { StoredTitle() = title; }
+void TApplication::SetTitle(const QString& title) { SetApplicationTitle(title); }
 
-QString TApplication::TitleFromExecutable(const QString& path) {
-  QString name = QFileInfo(path).fileName();
-  if (const qsizetype dot = name.indexOf(QLatin1Char('.')); dot >= 0) name.truncate(dot);
-  // The first character stays as it is; only the rest is lowered.
-  if (name.isEmpty()) return name;
-  return name.left(1) + name.mid(1).toLower();
-}
+QString TApplication::TitleFromExecutable(const QString& path) { return ::TitleFromExecutable(path); }
 
 QTranslator* InstallQtTranslations(QCoreApplication& app) {
   auto* translator = new QTranslator(&app);

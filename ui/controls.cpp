@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
+#include <utility>
 
 TLabel::TLabel(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
@@ -10,13 +11,21 @@ TLabel::TLabel(QWidget* parent) : QWidget(parent) {
 
 void TLabel::SetCaption(const QString& caption) {
   if (caption == Caption_) return;
-  Caption_ = caption;
+  const QString before = std::exchange(Caption_, caption);
   if (AutoSize_) FitToText();
   update();
-  // Screen readers follow the displays: tell them the text changed.
+  // Screen readers follow the displays: tell them the text changed. A label
+  // with a name of its own (a display) keeps its name; the others are read
+  // by their caption, so for them the name changes too.
   if (QAccessible::isActive()) {
-    QAccessibleEvent changed(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
+    QAccessibleTextUpdateEvent text(this, 0, before, Caption_);
+    QAccessible::updateAccessibility(&text);
+    QAccessibleValueChangeEvent value(this, Caption_);
+    QAccessible::updateAccessibility(&value);
+    if (accessibleName().isEmpty()) {
+      QAccessibleEvent name(this, QAccessible::NameChanged);
+      QAccessible::updateAccessibility(&name);
+    }
   }
 }
 

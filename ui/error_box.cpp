@@ -10,7 +10,7 @@
 #include <new>
 
 #include "core/errors.h"
-#include "ui/application.h"
+#include "ui/app_title.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ void ShowException(std::exception_ptr failure) noexcept {
     struct TDepthGuard {
       ~TDepthGuard() { --g_boxDepth; }
     } guard;
-    const QString caption = TApplication::Title();
+    const QString caption = ApplicationTitle();
     if (Reporter()) {
       Reporter()(caption, text);
     } else {

@@ -86,6 +86,8 @@ TForm5::TForm5(QWidget* parent)
   setPalette(windowPalette);
   setAutoFillBackground(true);
 
+  // Before any control exists, so that none is ever presented as a generic widget.
+  InstallAccessibleInterfaces();
   BuildFrame();
   BuildControls();
 
@@ -115,7 +117,6 @@ TForm5::TForm5(QWidget* parent)
   SaveOnDestroyHook = [this] { FormStorage1.SaveAtDestroy(); };
 
   FormCreate(this);
-  SetAccessibleNames(*this);
 }
 
 TForm5::~TForm5() {
@@ -153,6 +154,7 @@ void TForm5::BuildFrame() {
   RxGradientCaption1 = new TRxGradientCaption(*this);
   RxGradientCaption1->SetFormCaption(ToQString(layout::kCaption));
   FrameLayout_->addWidget(RxGradientCaption1);
+  NameTitleBar(RxGradientCaption1, windowTitle());
   Client = new QWidget(this);
   Client->setObjectName("Client");
   Client->setFixedSize(layout::kClientWidth, layout::kClientHeight);
@@ -169,15 +171,18 @@ void TForm5::paintEvent(QPaintEvent*) {
 }
 
 void TForm5::BuildControls() {
+  const layout::TImageSpec& background = layout::kBackgroundImage;
   Image1 = new TImage(Client);
-  Image1->setObjectName("Image1");
-  Image1->setGeometry(0, 0, layout::kClientWidth, layout::kClientHeight);
+  Image1->setObjectName(QStringLiteral("Image%1").arg(background.Number));
+  Image1->setGeometry(background.Left, background.Top, background.Width, background.Height);
+  SetAccessibleTexts(Image1, background.AccessibleName);
 
   for (const layout::TControlSpec& entry : layout::kClientControls) BuildControl(entry, Client);
 
+  const layout::TImageSpec& jpeg = layout::kJpegImage;
   Image2 = new QWidget(Client);
-  Image2->setObjectName("Image2");
-  Image2->setGeometry(256, 152, 105, 105);
+  Image2->setObjectName(QStringLiteral("Image%1").arg(jpeg.Number));
+  Image2->setGeometry(jpeg.Left, jpeg.Top, jpeg.Width, jpeg.Height);
   Image2->hide();
 
   BuildDisplays();
@@ -220,6 +225,7 @@ QWidget* TForm5::BuildControl(const layout::TControlSpec& entry, QWidget* parent
   control->setObjectName(QString::fromStdString(layout::ControlName(entry)));
   control->setGeometry(entry.Left, entry.Top, entry.Width, entry.Height);
   control->setFont(CaptionFont(entry.FontHeight));
+  SetAccessibleTexts(control, entry.AccessibleName, entry.AccessibleDescription);
 
   if (auto* button = qobject_cast<QAbstractButton*>(control)) {
     void (TForm5::*handler)(QObject*) = nullptr;
@@ -249,6 +255,7 @@ void TForm5::BuildDisplays() {
     panel->setObjectName(QStringLiteral("Panel%1").arg(display.Panel.Number));
     panel->setGeometry(display.Panel.Left, display.Panel.Top, display.Panel.Width, display.Panel.Height);
     panel->SetBevels(display.Panel.BevelOuter, display.Panel.BevelInner);
+    SetAccessibleTexts(panel, display.Panel.AccessibleName, display.Panel.AccessibleDescription);
     (display.Panel.Number == 1 ? Panel1 : Panel2) = panel;
     auto* label = static_cast<TLabel*>(BuildControl(display.Label, panel));
     label->SetColor(clWhite);
@@ -263,6 +270,7 @@ void TForm5::BuildHelpPanel() {
   Panel3->setGeometry(entry.Left, entry.Top, entry.Width, entry.Height);
   Panel3->SetBevels(entry.BevelOuter, entry.BevelInner);
   Panel3->SetColor(clBtnFace);
+  SetAccessibleTexts(Panel3, entry.AccessibleName, entry.AccessibleDescription);
   for (const layout::TControlSpec& control : layout::kHelpPanelControls) {
     QWidget* widget = BuildControl(control, Panel3);
     if (auto* label = dynamic_cast<TLabel*>(widget)) label->SetColor(clBtnFace);
@@ -273,6 +281,15 @@ void TForm5::BuildHelpPanel() {
 TSpeedButton* TForm5::SpeedButtonByNumber(int number) const {
   if (number < 1 || number >= static_cast<int>(kKeyMembers.size())) return nullptr;
   return this->*kKeyMembers[static_cast<size_t>(number)];
+}
+
+std::vector<TSpeedButton*> TForm5::KeysOf(layout::TKeyGroup group) const {
+  std::vector<TSpeedButton*> keys;
+  for (const layout::TControlSpec& entry : layout::kClientControls) {
+    if (entry.Kind == layout::TControlKind::ckSpeedButton && entry.Group == group)
+      keys.push_back(SpeedButtonByNumber(entry.Number));
+  }
+  return keys;
 }
 
 TLabel* TForm5::LabelByNumber(int number) const {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/calc.h"
 #include "picture/background.h"
@@ -31,6 +32,7 @@ class TRxGradientCaption;
 
 namespace layout {
 struct TControlSpec;
+enum class TKeyGroup : uint8_t;
 }
 
 class TForm5 : public QWidget, public TCalcDisplay {
@@ -68,6 +70,8 @@ class TForm5 : public QWidget, public TCalcDisplay {
   // SpeedButton1 .. SpeedButton29 and Label1 .. Label37 by number.
   TSpeedButton* SpeedButtonByNumber(int number) const;
   TLabel* LabelByNumber(int number) const;
+  // The keys of one group, in the order of the layout table.
+  std::vector<TSpeedButton*> KeysOf(layout::TKeyGroup group) const;
 
   // The calculator. HandleKey lets the core's failures through to the event loop.
   void HandleKey(int32_t code);

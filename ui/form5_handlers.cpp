@@ -6,6 +6,9 @@
 
 #include "ui/form5.h"
 #include "ui/application.h"
+#include "ui/layout.h"
+
+using layout::TKeyGroup;
 
 void TForm5::FormCreate(QObject*) {}
 
@@ -39,14 +42,13 @@ void TForm5::SpeedButtonFavoriteClick(QObject*) { DrawBitmapFile(DefaultPictureP
 // stay flat in both.
 void TForm5::SpeedButtonBKClick(QObject*) {
   const bool toPlain = PictureMode();
-  for (TSpeedButton* key : {SpeedButton20, SpeedButton26, SpeedButton27}) key->SetFontColor(toPlain ? clBlack : clYellow);
-  for (TSpeedButton* key : {SpeedButton28, SpeedButton29}) key->SetFontColor(toPlain ? clMenu : clRed);
+  for (TSpeedButton* key : KeysOf(TKeyGroup::kgMode)) key->SetFontColor(toPlain ? clBlack : clYellow);
+  for (TSpeedButton* key : KeysOf(TKeyGroup::kgFile)) key->SetFontColor(toPlain ? clMenu : clRed);
   Label2->SetFontColor(toPlain ? clBlack : clWhite);
   SetKeyColor(toPlain ? clBlack : KeyColor);
   Image1->setVisible(!toPlain);
-  for (int number = 1; number <= 27; ++number) {
-    TSpeedButton* key = SpeedButtonByNumber(number);
-    key->SetFlat(!key->Flat());
+  for (TKeyGroup group : {TKeyGroup::kgCalculator, TKeyGroup::kgMode}) {
+    for (TSpeedButton* key : KeysOf(group)) key->SetFlat(!key->Flat());
   }
 }
 
@@ -62,10 +64,9 @@ void TForm5::DrawBitmapFile(const QString& path) { ::DrawBitmapFile(path, *Image
 
 void TForm5::DrawJpegFile(const QString& path) { ::DrawJpegFile(path, *Image1, Image2Picture); }
 
-// The 24 calculator keys, in the order SetKeyColor visits them.
+// The 24 calculator keys.
 void TForm5::SetKeyColor(TColor color) {
-  for (int number : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 25, 21, 22, 23, 24})
-    SpeedButtonByNumber(number)->SetFontColor(color);
+  for (TSpeedButton* key : KeysOf(TKeyGroup::kgCalculator)) key->SetFontColor(color);
 }
 
 // Drops arrive only once acceptDrops is set; every drop of files goes to WMDropFiles.
