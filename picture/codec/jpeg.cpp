@@ -229,12 +229,15 @@ void DrawBody(Decompressor& d, void* context) {
     case JCS_CMYK: case JCS_YCCK: cinfo.out_color_space = JCS_CMYK; break;
     default: cinfo.out_color_space = JCS_UNKNOWN; break;
   }
-  // A palette display gets the library's 236-colour palette, dithered.
-  if (ctx->depth <= 8 && (cinfo.out_color_space == JCS_GRAYSCALE || cinfo.out_color_space == JCS_RGB)) {
+  // A grayscale picture always, and any picture on a palette display, gets
+  // the library's palette of at most 236 entries, Floyd-Steinberg dithered;
+  // colour in two passes, gray in the one pass the library has for it.
+  const bool gray = cinfo.out_color_space == JCS_GRAYSCALE;
+  if (gray || (ctx->depth <= 8 && cinfo.out_color_space == JCS_RGB)) {
     cinfo.quantize_colors = TRUE;
     cinfo.desired_number_of_colors = 236;
     cinfo.dither_mode = JDITHER_FS;
-    cinfo.two_pass_quantize = TRUE;
+    cinfo.two_pass_quantize = !gray;
   }
 
   jpeg_start_decompress(&cinfo);
