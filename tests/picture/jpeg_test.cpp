@@ -432,4 +432,37 @@ TEST(Jpeg, GrayIsDitheredToTheLibrarysPaletteOfAtMost236Levels) {
   }
 }
 
+// The decoder's large buffers are capped: a progressive picture whose
+// coefficients do not fit fails with the decoder's error and draws nothing;
+// with room enough it draws as usual. The default follows the machine.
+TEST(Jpeg, MemoryLimitRefusesWhatDoesNotFitAndDefaultsToHalfTheMachine) {
+  // 1200x900 progressive at full chroma: 1200 * 900 * 3 coefficient
+  // blocks of 2 bytes a pixel, about 6.2 MiB.
+  const std::vector<std::uint8_t> bytes = Compress(1200, 900, 3, true, true);
+  const JpegPicture picture = JpegPicture::Load(bytes);
+  MemoryFile file(bytes);
+  const JpegPicture filePicture = JpegPicture::LoadFile(file.Fd());
+  Raster expected(24);
+  picture.Draw(expected);
+  for (int depth : {24, 8}) {
+    SCOPED_TRACE(depth);
+    Raster r(depth);
+    r.pixels[3] = 0x345678;
+    const std::vector<std::uint32_t> before = r.pixels;
+    EXPECT_EQ(MessageOf([&] { picture.Draw(r, -1, 4u << 20); }), JpegError(JERR_NO_BACKING_STORE));
+    EXPECT_EQ(MessageOf([&] { filePicture.Draw(r, file.Fd(), 4u << 20); }), JpegError(JERR_NO_BACKING_STORE));
+    EXPECT_EQ(r.pixels, before);
+  }
+  Raster r(24);
+  picture.Draw(r, -1, 8u << 20);
+  EXPECT_EQ(r.pixels, expected.pixels);
+  filePicture.Draw(r, file.Fd(), 8u << 20);
+  EXPECT_EQ(r.pixels, expected.pixels);
+
+  const std::size_t pageSize = std::size_t(::sysconf(_SC_PAGESIZE));
+  const std::size_t machine = std::size_t(::sysconf(_SC_PHYS_PAGES)) * pageSize;
+  EXPECT_LE(JpegMemoryLimit(), machine / 2);
+  EXPECT_GE(JpegMemoryLimit(), machine / 2 - pageSize);
+}
+
 }  // namespace
