@@ -3,12 +3,14 @@
 // so the process's peak RSS is this one drawing's.
 //
 //   picture_bench FILE [--depth BITS] [--hash] [--out FILE.bmp] [--phases]
+//                      [--memory-limit MIB]
 //
 // A .bmp is streamed from the file (DrawBmp over a FileSource); a .jpg has
 // its header parsed (JpegPicture::LoadFile) and is then streamed from the
 // file again by Draw. --hash prints a hash of the drawn pixels,
 // --out writes them as the program's saved-background BMP, --phases prints
-// the milliseconds of each step to stderr.
+// the milliseconds of each step to stderr, --memory-limit sets the JPEG
+// decoder's memory limit instead of the machine's default.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -25,7 +28,9 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: picture_bench FILE [--depth BITS] [--hash] [--out FILE.bmp]\n");
+    std::fprintf(stderr,
+                 "usage: picture_bench FILE [--depth BITS] [--hash] [--out FILE.bmp] [--phases] "
+                 "[--memory-limit MIB]\n");
     return 2;
   }
   const char* path = argv[1];
@@ -33,11 +38,14 @@ int main(int argc, char** argv) {
   bool hash = false;
   const char* out = nullptr;
   bool phases = false;
+  std::size_t memoryLimit = JpegMemoryLimit();
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--depth") && i + 1 < argc) depth = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--hash")) hash = true;
     else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
     else if (!std::strcmp(argv[i], "--phases")) phases = true;
+    else if (!std::strcmp(argv[i], "--memory-limit") && i + 1 < argc)
+      memoryLimit = std::size_t(std::strtoull(argv[++i], nullptr, 10)) << 20;
     else {
       std::fprintf(stderr, "picture_bench: unknown argument %s\n", argv[i]);
       return 2;
@@ -80,7 +88,7 @@ int main(int argc, char** argv) {
       case PictureKind::Jpeg: {
         JpegPicture picture = JpegPicture::LoadFile(fd);
         phase("load");
-        picture.Draw(raster, fd);
+        picture.Draw(raster, fd, memoryLimit);
         phase("draw");
         break;
       }

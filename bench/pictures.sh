@@ -2,7 +2,9 @@
 # Drawing large pictures into the 380x296 background through the codec API
 # (picture_bench, one process per run), beside djpeg decoding the same JPEG
 # to nowhere, the streaming decode floor. Pictures are made once with
-# ImageMagick and cjpeg (quality 90, baseline and progressive) and kept in
+# ImageMagick and cjpeg (quality 90, baseline and progressive; and a
+# 50-megapixel progressive one at full chroma, 8160x6120 as a 50 MP camera
+# gives, whose coefficients alone take 286 MiB) and kept in
 # $BUILD_DIR/bench-pictures. RUNS=10 timed runs (hyperfine) and 3 memory
 # runs (/usr/bin/time -f %M) per row; raw figures in pictures.tsv and
 # pictures-*.json.
@@ -36,6 +38,12 @@ for size in 1920x1080 4000x3000 6000x4000; do
     rm -f "$ppm"
   fi
 done
+big=$pics/8160x6120-progressive-444.jpg
+if [ ! -s "$big" ]; then
+  make_ppm 8160 6120 "$pics/src-8160x6120.ppm"
+  cjpeg -quality 90 -progressive -sample 1x1 -outfile "$big" "$pics/src-8160x6120.ppm"
+  rm -f "$pics/src-8160x6120.ppm"
+fi
 
 bench=$build/bench/picture_bench
 tsv=$results/pictures.tsv
@@ -73,6 +81,8 @@ for size in 1920x1080 4000x3000 6000x4000; do
     measure "$size-$kind.jpg" "$f" djpeg djpeg -ppm -outfile /dev/null "$f"
   done
 done
+measure 8160x6120-progressive-444.jpg "$big" picture_bench "$bench" "$big"
+measure 8160x6120-progressive-444.jpg "$big" djpeg djpeg -ppm -outfile /dev/null "$big"
 f=$pics/6000x4000.bmp
 measure 6000x4000.bmp "$f" picture_bench "$bench" "$f"
 measure 6000x4000.bmp "$f" cat cat "$f"

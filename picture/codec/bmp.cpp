@@ -162,8 +162,6 @@ bool ReadHeaders(Reader& in, Header& h, Picture& pic) {
   }
   const std::int64_t rows = h.height < 0 ? -h.height : h.height;
   if (h.width <= 0 || h.width > kMaxSide || rows == 0 || rows > kMaxSide) Invalid();
-  // Run-length pictures are always stored bottom-up.
-  if (h.height < 0 && (h.compression == kRle8 || h.compression == kRle4)) Invalid();
 
   pic.width = h.width;
   pic.rows = rows;
@@ -307,7 +305,7 @@ void DecodeRunLength(Reader& in, const Picture& pic, StretchCanvas& canvas) {
       case 1:  // end of picture
         flush();
         return;
-      case 2: {  // delta: two bytes, columns to the right and rows onward (upward)
+      case 2: {  // delta: two bytes, columns to the right and rows onward in file order
         std::uint8_t d[2];
         if (in.ReadSome(d, 2) != 2) {
           flush();

@@ -104,6 +104,9 @@ class FileSource final : public ByteSource {
 // empty picture that draws nothing.
 void DrawBmp(ByteSource& src, Raster& dst);
 
+// The JPEG decoder's default memory limit: half the machine's memory.
+std::size_t JpegMemoryLimit();
+
 // A loaded JPEG: its parsed header, decoded at drawing, either from bytes in
 // memory or from an open file that is read again from its start.
 class JpegPicture {
@@ -119,8 +122,11 @@ class JpegPicture {
   // Decodes in full and draws stretched over dst; throws EJPEG (or
   // EOutOfMemory, or EReadError for a file), and leaves dst unchanged on
   // failure. Decoder warnings are ignored. A picture loaded from a file is
-  // decoded from fd, the same file, read again from its start.
-  void Draw(Raster& dst, int fd = -1) const;
+  // decoded from fd, the same file, read again from its start. The
+  // decoder's large buffers (a progressive picture's coefficients, the
+  // two-pass palette's whole picture) may take up to memoryLimit bytes; a
+  // picture that needs more fails with the decoder's error.
+  void Draw(Raster& dst, int fd = -1, std::size_t memoryLimit = JpegMemoryLimit()) const;
 
  private:
   std::vector<std::uint8_t> bytes_;

@@ -3,10 +3,12 @@
 // function that called setjmp, and that function turns the error into EJPEG.
 // Whatever the longjmp passes over holds nothing with a destructor; the
 // decompressor itself is released by an RAII holder further out.
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <new>
+#include <climits>
 #include <optional>
 #include <stdexcept>
 #include <unistd.h>
@@ -20,11 +22,6 @@
 namespace {
 
 using codec_detail::StretchCanvas;
-
-// Upper bound of the decoder's large buffers (a progressive picture's
-// coefficients, the two-pass palette's whole-image buffer): beyond it the
-// decoder fails instead of taking the machine's memory.
-constexpr long kJpegMemoryLimit = 200L << 20;
 
 struct ErrorManager {
   jpeg_error_mgr pub;  // first, so the library's pointer is also ours
@@ -132,11 +129,13 @@ struct FileInput {
 struct Input {
   const std::vector<std::uint8_t>* bytes = nullptr;
   FileInput* file = nullptr;
+  std::size_t memoryLimit = JpegMemoryLimit();
 };
 
 void Open(Decompressor& d, const Input& input) {
   jpeg_create_decompress(&d.cinfo);
-  d.cinfo.mem->max_memory_to_use = kJpegMemoryLimit;
+  // At least one byte: the library takes 0 as no limit at all.
+  d.cinfo.mem->max_memory_to_use = long(std::clamp<std::size_t>(input.memoryLimit, 1, LONG_MAX));
   if (input.file) {
     d.cinfo.src = &input.file->pub;
   } else {
@@ -229,12 +228,15 @@ void DrawBody(Decompressor& d, void* context) {
     case JCS_CMYK: case JCS_YCCK: cinfo.out_color_space = JCS_CMYK; break;
     default: cinfo.out_color_space = JCS_UNKNOWN; break;
   }
-  // A palette display gets the library's 236-colour palette, dithered.
-  if (ctx->depth <= 8 && (cinfo.out_color_space == JCS_GRAYSCALE || cinfo.out_color_space == JCS_RGB)) {
+  // A grayscale picture always, and any picture on a palette display, gets
+  // the library's palette of at most 236 entries, Floyd-Steinberg dithered;
+  // colour in two passes, gray in the one pass the library has for it.
+  const bool gray = cinfo.out_color_space == JCS_GRAYSCALE;
+  if (gray || (ctx->depth <= 8 && cinfo.out_color_space == JCS_RGB)) {
     cinfo.quantize_colors = TRUE;
     cinfo.desired_number_of_colors = 236;
     cinfo.dither_mode = JDITHER_FS;
-    cinfo.two_pass_quantize = TRUE;
+    cinfo.two_pass_quantize = !gray;
   }
 
   jpeg_start_decompress(&cinfo);
@@ -315,7 +317,18 @@ JpegPicture JpegPicture::LoadFile(int fd) {
   return picture;
 }
 
-void JpegPicture::Draw(Raster& dst, int fd) const {
+std::size_t JpegMemoryLimit() {
+  // Half the machine's memory: room for a large progressive photograph's
+  // coefficients, while a picture that cannot fit still fails cleanly.
+  static const std::size_t limit = [] {
+    const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return std::size_t{200} << 20;
+    return std::size_t(pages) / 2 * std::size_t(pageSize);
+  }();
+  return limit;
+}
+
+void JpegPicture::Draw(Raster& dst, int fd, std::size_t memoryLimit) const {
   if (fromFile_ && fd < 0) throw std::invalid_argument("JpegPicture::Draw: a file picture needs its file");
   try {
     std::unique_ptr<FileInput> file;
@@ -323,7 +336,7 @@ void JpegPicture::Draw(Raster& dst, int fd) const {
       Rewind(fd);
       file = std::make_unique<FileInput>(fd);
     }
-    DrawContext ctx{{fromFile_ ? nullptr : &bytes_, file.get()}, dst.bitsPerPixel, std::nullopt, {}, {}};
+    DrawContext ctx{{fromFile_ ? nullptr : &bytes_, file.get(), memoryLimit}, dst.bitsPerPixel, std::nullopt, {}, {}};
     Decode(ctx.input, DrawBody, &ctx);
     ctx.canvas->MoveInto(dst);
   } catch (const std::bad_alloc&) {

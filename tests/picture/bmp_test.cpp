@@ -116,6 +116,28 @@ std::vector<FormCase> Forms() {
       .raw({0, 1});               // end of picture
   cases.push_back({"RLE4", rle4, 5, 2, {B, R, G, K, K, R, G, R, G, R}});
 
+  // Top-down RLE8, 3x4: rows run downward, deltas too. Its 22 bytes of
+  // data are more than 4 rows of 4 bytes, so the header gives their size.
+  cases.push_back({"RLE8 top-down", BmpHeaders(3, -4, 8, 1, 4, 0, 22)
+      .raw({0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0})  // black red green blue
+      .raw({3, 1})                 // row 0 (top): 3 red
+      .raw({0, 0})                 // end of line
+      .raw({0, 3, 2, 3, 2, 0})     // row 1: absolute green, blue, green (+ pad)
+      .raw({0, 0})                 // end of line
+      .raw({1, 2})                 // row 2: 1 green
+      .raw({0, 2, 1, 1})           // delta 1 right, 1 row on: row 3 (below), column 2
+      .raw({1, 3})                 // 1 blue
+      .raw({0, 1}),                // end of picture
+      3, 4, {R, R, R,  G, B, G,  G, K, K,  K, K, B}});
+
+  Bytes rle4TopDown = BmpHeaders(5, -2, 4, 2, 4);
+  rle4TopDown.raw({0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0});  // black red green blue
+  rle4TopDown.raw({5, 0x12})             // row 0 (top): 5 pixels alternating red, green
+      .raw({0, 0})                       // end of line
+      .raw({0, 3, 0x31, 0x20})           // row 1: absolute blue, red, green
+      .raw({0, 1});                      // end of picture
+  cases.push_back({"RLE4 top-down", rle4TopDown, 5, 2, {R, G, R, G, R, B, R, G, K, K}});
+
   // The offset points 4 bytes past the headers: the gap is skipped.
   cases.push_back({"pixel-data offset with a gap", BmpHeaders(1, 1, 24, 0, 0, 58)
       .raw({0xEE, 0xEE, 0xEE, 0xEE})  // gap
@@ -222,7 +244,6 @@ TEST(BmpRead, BadFilesFailWithTheirMessageAndLeaveTheBackground) {
       {"RLE8 at 4 bits", BmpHeaders(1, 1, 4, 1).zeros(64), invalid},
       {"RLE4 at 8 bits", BmpHeaders(1, 1, 8, 2).zeros(1024), invalid},
       {"bit fields at 24 bits", BmpHeaders(1, 1, 24, 3).zeros(64), invalid},
-      {"RLE8 top-down", BmpHeaders(1, -1, 8, 1).zeros(1024), invalid},
       {"width 0", BmpHeaders(0, 1, 24).zeros(64), invalid},
       {"negative width", BmpHeaders(-5, 1, 24).zeros(64), invalid},
       {"height 0", BmpHeaders(1, 0, 24).zeros(64), invalid},

@@ -1,11 +1,16 @@
 // JPEG pictures: made here with libjpeg's compressor, checked against a
 // plain full decode of the same bytes followed by the reference stretch.
+// Gray pictures are also checked against a file that the library's own
+// command-line decoder quantized.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <optional>
 #include <stdexcept>
@@ -59,7 +64,9 @@ std::vector<std::uint8_t> Compress(int w, int h, int components, bool progressiv
 }
 
 // The plain way: every scanline into one big buffer with the drawing's
-// settings, gray expanded to RGB. Warnings are ignored here too.
+// settings, gray expanded to RGB. Gray is reduced to the library's 236
+// levels with its Floyd-Steinberg dithering, which runs through every row.
+// Warnings are ignored here too.
 std::vector<std::uint32_t> FullDecode(const std::vector<std::uint8_t>& bytes, int& w, int& h) {
   jpeg_decompress_struct cinfo{};
   jpeg_error_mgr err{};
@@ -70,7 +77,13 @@ std::vector<std::uint32_t> FullDecode(const std::vector<std::uint8_t>& bytes, in
   jpeg_read_header(&cinfo, TRUE);
   cinfo.dct_method = JDCT_ISLOW;
   cinfo.do_block_smoothing = TRUE;
-  cinfo.out_color_space = cinfo.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
+  const bool gray = cinfo.jpeg_color_space == JCS_GRAYSCALE;
+  cinfo.out_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
+  if (gray) {
+    cinfo.quantize_colors = TRUE;
+    cinfo.desired_number_of_colors = 236;
+    cinfo.dither_mode = JDITHER_FS;
+  }
   jpeg_start_decompress(&cinfo);
   w = int(cinfo.output_width);
   h = int(cinfo.output_height);
@@ -80,6 +93,8 @@ std::vector<std::uint32_t> FullDecode(const std::vector<std::uint8_t>& bytes, in
     JSAMPROW row = &all[std::size_t(cinfo.output_scanline) * w * n];
     jpeg_read_scanlines(&cinfo, &row, 1);
   }
+  if (gray)
+    for (std::uint8_t& v : all) v = cinfo.colormap[0][v];
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
   std::vector<std::uint32_t> rgb(std::size_t(w) * h);
@@ -114,6 +129,7 @@ TEST(Jpeg, DrawEqualsFullDecodeThenStretch) {
       {"progressive colour", Compress(640, 480, 3, true)},
       {"grayscale", Compress(401, 77, 1)},
       {"progressive grayscale", Compress(123, 456, 1, true)},
+      {"tall grayscale", Compress(90, 6000, 1)},
       // Tall enough that whole block rows lie between sampled rows.
       {"tall baseline 4:2:0", Compress(200, 9001, 3)},
       {"tall baseline 4:4:4", Compress(150, 7000, 3, false, true)},
@@ -381,6 +397,72 @@ TEST(Jpeg, FileDrawsAsTheSameBytesInMemory) {
   const JpegPicture picture = JpegPicture::LoadFile(file.Fd());
   Raster r(24);
   EXPECT_THROW(picture.Draw(r), std::invalid_argument);
+}
+
+std::vector<std::uint8_t> ReadFixture(const char* name) {
+  std::ifstream in(std::string(RUMOKA_SOURCE_DIR) + "/tests/picture/" + name, std::ios::binary);
+  EXPECT_TRUE(in) << name;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// gray_progressive.jpg: 120x500, progressive, gray with fine grain, made by
+// cjpeg -grayscale -progressive -quality 80. gray_progressive_fs236.pgm is
+// that file through djpeg -colors 236 -dither fs -pnm (one pass, as the
+// library always quantizes gray; -onepass gives the same bytes).
+TEST(Jpeg, GrayIsDitheredToTheLibrarysPaletteOfAtMost236Levels) {
+  const std::vector<std::uint8_t> jpeg = ReadFixture("gray_progressive.jpg");
+  const std::vector<std::uint8_t> pgm = ReadFixture("gray_progressive_fs236.pgm");
+  const std::string header = "P5\n120 500\n255\n";
+  ASSERT_EQ(std::string(pgm.begin(), pgm.begin() + std::ptrdiff_t(header.size())), header);
+  std::vector<std::uint32_t> quantized;
+  for (std::size_t i = header.size(); i < pgm.size(); ++i) quantized.push_back(pgm[i] * 0x010101u);
+  ASSERT_EQ(quantized.size(), 120u * 500);
+
+  // Shrunk to 296 rows: the dithering has to run through the rows the
+  // stretch drops, or the kept rows come out different.
+  const Outcome memory = DrawFromMemory(jpeg);
+  EXPECT_EQ(memory.failure, "draw: no failure");
+  EXPECT_TRUE(memory.pixels == ReferenceStretch(quantized, 120, 500));
+  EXPECT_TRUE(DrawFromFile(jpeg) == memory);
+  EXPECT_LE(std::set<std::uint32_t>(memory.pixels.begin(), memory.pixels.end()).size(), 236u);
+  for (int depth : {16, 32}) {
+    Raster r(depth);
+    JpegPicture::Load(jpeg).Draw(r);
+    EXPECT_EQ(r.pixels, ReferenceStretch(quantized, 120, 500, depth)) << depth;
+  }
+}
+
+// The decoder's large buffers are capped: a progressive picture whose
+// coefficients do not fit fails with the decoder's error and draws nothing;
+// with room enough it draws as usual. The default follows the machine.
+TEST(Jpeg, MemoryLimitRefusesWhatDoesNotFitAndDefaultsToHalfTheMachine) {
+  // 1200x900 progressive at full chroma: 1200 * 900 * 3 coefficient
+  // blocks of 2 bytes a pixel, about 6.2 MiB.
+  const std::vector<std::uint8_t> bytes = Compress(1200, 900, 3, true, true);
+  const JpegPicture picture = JpegPicture::Load(bytes);
+  MemoryFile file(bytes);
+  const JpegPicture filePicture = JpegPicture::LoadFile(file.Fd());
+  Raster expected(24);
+  picture.Draw(expected);
+  for (int depth : {24, 8}) {
+    SCOPED_TRACE(depth);
+    Raster r(depth);
+    r.pixels[3] = 0x345678;
+    const std::vector<std::uint32_t> before = r.pixels;
+    EXPECT_EQ(MessageOf([&] { picture.Draw(r, -1, 4u << 20); }), JpegError(JERR_NO_BACKING_STORE));
+    EXPECT_EQ(MessageOf([&] { filePicture.Draw(r, file.Fd(), 4u << 20); }), JpegError(JERR_NO_BACKING_STORE));
+    EXPECT_EQ(r.pixels, before);
+  }
+  Raster r(24);
+  picture.Draw(r, -1, 8u << 20);
+  EXPECT_EQ(r.pixels, expected.pixels);
+  filePicture.Draw(r, file.Fd(), 8u << 20);
+  EXPECT_EQ(r.pixels, expected.pixels);
+
+  const std::size_t pageSize = std::size_t(::sysconf(_SC_PAGESIZE));
+  const std::size_t machine = std::size_t(::sysconf(_SC_PHYS_PAGES)) * pageSize;
+  EXPECT_LE(JpegMemoryLimit(), machine / 2);
+  EXPECT_GE(JpegMemoryLimit(), machine / 2 - pageSize);
 }
 
 }  // namespace
