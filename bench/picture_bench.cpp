@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "picture/codec/codec.h"
+#include "picture/codec.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

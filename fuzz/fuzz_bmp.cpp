@@ -1,6 +1,6 @@
 // Any bytes drawn as a BMP: failures are fine, crashes, leaks and runaway
 // memory or time are not.
-#include "picture/codec/codec.h"
+#include "picture/codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Raster raster(24);

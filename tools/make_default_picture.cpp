@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "picture/codec/codec.h"
+#include "picture/codec.h"
 
 namespace {
 

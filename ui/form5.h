@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "core/calc.h"
-#include "picture/background.h"
+#include "ui/background/background.h"
 #include "ui/colors.h"
 #include "ui/controls.h"
 #include "ui/form_storage.h"

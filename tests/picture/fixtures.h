@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "picture/codec/codec.h"
+#include "picture/codec.h"
 
 class Bytes {
  public:

@@ -31,7 +31,7 @@
 #include <jerror.h>
 
 #include "core/errors.h"
-#include "picture/codec/codec.h"
+#include "picture/codec.h"
 #include "ui/application.h"
 #include "ui/error_box.h"
 #include "ui/form5.h"

@@ -5,8 +5,8 @@
 #include <bit>
 #include <new>
 
-#include "picture/codec/codec.h"
-#include "picture/codec/stretch_canvas.h"
+#include "picture/codec.h"
+#include "picture/stretch_canvas.h"
 
 namespace {
 

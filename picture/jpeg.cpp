@@ -14,8 +14,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "picture/codec/codec.h"
-#include "picture/codec/stretch_canvas.h"
+#include "picture/codec.h"
+#include "picture/stretch_canvas.h"
 
 namespace {
 

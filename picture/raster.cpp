@@ -1,7 +1,7 @@
 // The background raster, its depths and palette, and the stretch mapping.
 #include <algorithm>
 
-#include "picture/codec/codec.h"
+#include "picture/codec.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "picture/codec/codec.h"
+#include "picture/codec.h"
 
 std::uint64_t ByteSource::Skip(std::uint64_t n) {
   std::uint8_t scratch[4096];

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "picture/codec/codec.h"
+#include "picture/codec.h"
 
 namespace codec_detail {
 

@@ -1,4 +1,4 @@
-#include "picture/background.h"
+#include "ui/background/background.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "core/errors.h"
-#include "picture/file_io.h"
+#include "ui/background/file_io.h"
 
 using picture_io::OpenRegularFile;
 

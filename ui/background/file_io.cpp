@@ -1,4 +1,4 @@
-#include "picture/file_io.h"
+#include "ui/background/file_io.h"
 
 #include <QFile>
 #include <QFileInfo>

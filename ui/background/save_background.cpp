@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "core/errors.h"
-#include "picture/background.h"
-#include "picture/file_io.h"
+#include "ui/background/background.h"
+#include "ui/background/file_io.h"
 
 using picture_io::MessagePath;
 using picture_io::NativePath;

@@ -12,7 +12,7 @@
 #include <optional>
 #include <utility>
 
-#include "picture/codec/codec.h"
+#include "picture/codec.h"
 
 class QFileDialog;
 class QMimeData;

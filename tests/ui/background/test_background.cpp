@@ -21,7 +21,7 @@
 #include <unistd.h>
 
 #include "core/errors.h"
-#include "picture/background.h"
+#include "ui/background/background.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "picture/codec/codec.h"
+#include "picture/codec.h"
 
 namespace picture_io {
 
