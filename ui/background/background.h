@@ -1,7 +1,7 @@
 // The window's background picture: the background control (Image1) and its
 // bitmap, the JPEG holder (Image2's picture), drawing BMP and JPEG files into
 // the bitmap, the saved and default pictures beside the executable, the
-// picture dialog and dropped files. Decoding itself lives in picture/codec.
+// picture dialog and dropped files. Decoding itself lives in picture/.
 // Every operation runs in the user-interface thread and reports failures by
 // throwing the program's exceptions (core/errors.h).
 #pragma once
