@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 // Operator codes: the argument of ApplyOperator and the values of PendingOp.
 enum : int32_t { opDivide = 1, opMultiply = 2, opSubtract = 3, opAdd = 4, opEquals = 5 };

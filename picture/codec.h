@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 inline constexpr int kBackgroundWidth = 380;
 inline constexpr int kBackgroundHeight = 296;

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace fs = std::filesystem;
 

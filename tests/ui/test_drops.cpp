@@ -30,7 +30,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "picture/codec.h"
 #include "ui/application.h"
 #include "ui/error_box.h"
