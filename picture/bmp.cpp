@@ -356,7 +356,7 @@ void DrawBmp(ByteSource& src, Raster& dst) {
       DecodeRows(in, pic, canvas);
     canvas.MoveInto(dst);
   } catch (const std::bad_alloc&) {
-    throw EOutOfMemory(std::string(msg::kOutOfMemory));
+    ThrowOutOfMemory();
   }
 }
 

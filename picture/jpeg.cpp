@@ -282,7 +282,7 @@ JpegPicture JpegPicture::Load(std::vector<std::uint8_t> bytes) {
     try {
       Decode(ctx.input, LoadBody, &ctx);
     } catch (const std::bad_alloc&) {
-      throw EOutOfMemory(std::string(msg::kOutOfMemory));
+      ThrowOutOfMemory();
     }
     picture.width_ = ctx.width;
     picture.height_ = ctx.height;
@@ -310,7 +310,7 @@ JpegPicture JpegPicture::LoadFile(int fd) {
     picture.width_ = ctx.width;
     picture.height_ = ctx.height;
   } catch (const std::bad_alloc&) {
-    throw EOutOfMemory(std::string(msg::kOutOfMemory));
+    ThrowOutOfMemory();
   }
   return picture;
 }
@@ -327,6 +327,6 @@ void JpegPicture::Draw(Raster& dst, int fd) const {
     Decode(ctx.input, DrawBody, &ctx);
     ctx.canvas->MoveInto(dst);
   } catch (const std::bad_alloc&) {
-    throw EOutOfMemory(std::string(msg::kOutOfMemory));
+    ThrowOutOfMemory();
   }
 }

@@ -31,8 +31,6 @@ int RasterDepth(int screenDepth) {
   return 32;
 }
 
-[[noreturn]] void ThrowOutOfMemory() { throw EOutOfMemory(std::string(msg::kOutOfMemory)); }
-
 bool IsRegularFile(const QString& path) {
   const std::string native = picture_io::NativePath(path);
   struct stat st {};

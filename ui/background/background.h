@@ -3,7 +3,7 @@
 // the bitmap, the saved and default pictures beside the executable, the
 // picture dialog and dropped files. Decoding itself lives in picture/.
 // Every operation runs in the user-interface thread and reports failures by
-// throwing the program's exceptions (core/errors.h).
+// throwing the program's exceptions (base/errors.h).
 #pragma once
 
 #include <QString>

@@ -44,7 +44,7 @@ std::optional<UniqueFd> OpenRegularFile(const QString& path) {
   UniqueFd fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.Get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;  // deleted meanwhile
-    if (errno == ENOMEM) throw EOutOfMemory(std::string(msg::kOutOfMemory));
+    if (errno == ENOMEM) ThrowOutOfMemory();
     throw EFOpenError(msg::Format(msg::kFOpenError, MessagePath(path)));
   }
   if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
