@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/errors.h"
 #include "base/read_some.h"
-#include "picture/codec.h"
+#include "picture/byte_source.h"
 
 std::uint64_t ByteSource::Skip(std::uint64_t n) {
   std::uint8_t scratch[4096];

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -14,7 +15,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "picture/codec.h"
+#include "base/errors.h"
+#include "picture/jpeg.h"
 #include "picture/stretch_canvas.h"
 
 namespace {

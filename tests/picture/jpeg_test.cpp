@@ -16,7 +16,9 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "base/errors.h"
 #include "fixtures.h"
+#include "picture/jpeg.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include <jerror.h>
 
 #include "base/errors.h"
-#include "picture/codec.h"
+#include "picture/bmp_writer.h"
 #include "ui/application.h"
 #include "ui/error_box.h"
 #include "ui/form5.h"

@@ -16,6 +16,9 @@
 #include <unistd.h>
 
 #include "base/errors.h"
+#include "picture/bmp.h"
+#include "picture/byte_source.h"
+#include "picture/picture_kind.h"
 #include "ui/background/file_io.h"
 
 using picture_io::OpenRegularFile;

@@ -12,7 +12,8 @@
 #include <optional>
 #include <utility>
 
-#include "picture/codec.h"
+#include "picture/jpeg.h"
+#include "picture/raster.h"
 
 class QFileDialog;
 class QMimeData;

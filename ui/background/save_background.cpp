@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "base/errors.h"
+#include "picture/bmp_writer.h"
 #include "ui/background/background.h"
 #include "ui/background/file_io.h"
 

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "base/errors.h"
+#include "picture/bmp_writer.h"
 #include "ui/background/background.h"
 
 namespace {
