@@ -18,6 +18,7 @@
 
 #include "core/engine.h"
 #include "ui/background/background.h"
+#include "ui/background/picture_dialog.h"
 #include "ui/colors.h"
 #include "ui/controls.h"
 #include "ui/form_storage.h"

@@ -1,7 +1,8 @@
 // The window's background picture: the background control (Image1) and its
 // bitmap, the JPEG holder (Image2's picture), drawing BMP and JPEG files into
-// the bitmap, the saved and default pictures beside the executable, the
-// picture dialog and dropped files. Decoding itself lives in picture/.
+// the bitmap, the saved and default pictures beside the executable, and
+// dropped files. Decoding itself lives in picture/; the save at exit is
+// save_background.h, the picture dialog picture_dialog.h.
 // Every operation runs in the user-interface thread and reports failures by
 // throwing the program's exceptions (base/errors.h).
 #pragma once
@@ -15,7 +16,6 @@
 #include "picture/jpeg.h"
 #include "picture/raster.h"
 
-class QFileDialog;
 class QMimeData;
 
 // Bits per pixel of the primary screen (8, 16, 24 or 32), decided at the
@@ -79,28 +79,6 @@ QString DefaultPicturePath(const QString& dir = ExecutableDir());
 // picture (nothing if that is missing too). A saved background that fails to
 // load throws, and the default is then not tried.
 void DrawStartupPicture(TImage& image, const QString& dir = ExecutableDir());
-
-// Writes the background bitmap as BMP to path, if the bitmap exists. The old
-// file is replaced only by a complete new one: on any failure it stays as it
-// was. A read-only old file, or a folder that cannot be written, throws
-// EFCreateError; a write that fails midway (disk full) throws EWriteError.
-void SaveBackground(const TImage& image, const QString& path = SavedBackgroundPath());
-
-// OpenPictureDialog1: an open-file dialog with a picture preview pane that
-// remembers the chosen file between openings.
-class TOpenPictureDialog {
- public:
-  // Runs the dialog modally; true and FileName() set when a file was chosen.
-  // A typed name without an extension gets ".bmp".
-  bool Execute(QWidget* parent);
-  QString FileName() const { return fileName_; }
-  void SetFileName(const QString& fileName) { fileName_ = fileName; }
-  // The configured dialog, not yet shown (Execute runs one of these).
-  std::unique_ptr<QFileDialog> CreateDialog(QWidget* parent) const;
-
- private:
-  QString fileName_;
-};
 
 // The path of a drop's first local file, cut to its first 254 UTF-16 code
 // units (never inside a surrogate pair); nothing when the drop has none.

@@ -6,7 +6,7 @@
 #include <QGridLayout>
 #include <QStringList>
 
-#include "ui/background/background.h"
+#include "ui/background/picture_dialog.h"
 #include "ui/background/picture_preview.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "base/errors.h"
 #include "picture/bmp_writer.h"
-#include "ui/background/background.h"
+#include "ui/background/save_background.h"
 #include "ui/background/file_io.h"
 
 using picture_io::MessagePath;

@@ -23,6 +23,7 @@
 #include "base/errors.h"
 #include "picture/bmp_writer.h"
 #include "ui/background/background.h"
+#include "ui/background/save_background.h"
 
 namespace {
 

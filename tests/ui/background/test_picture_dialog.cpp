@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "ui/background/background.h"
+#include "ui/background/picture_dialog.h"
 #include "ui/background/picture_preview.h"
 
 // Readable QStrings in failure messages (found by argument-dependent lookup).
