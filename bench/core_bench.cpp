@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/calc.h"
+#include "core/engine.h"
+#include "core/number_text.h"
 
 namespace {
 // Plain counter: the benchmarks run on one thread.

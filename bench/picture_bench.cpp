@@ -24,7 +24,11 @@
 #include <string>
 #include <vector>
 
-#include "picture/codec/codec.h"
+#include "picture/bmp.h"
+#include "picture/bmp_writer.h"
+#include "picture/byte_source.h"
+#include "picture/jpeg.h"
+#include "picture/picture_kind.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

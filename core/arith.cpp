@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/calc.h"
+#include "base/errors.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64 &&
                   std::numeric_limits<long double>::max_exponent == 16384,
@@ -26,7 +26,8 @@ TEvaluation Store(long double exact) {
 
 }  // namespace
 
-TEvaluation Evaluate(int32_t op, double left, double right) {
+TEvaluation Evaluate(TOperator op, double left, double right) {
+  using enum TOperator;
   const long double a = left;
   const long double b = right;
   switch (op) {
@@ -44,7 +45,6 @@ TEvaluation Evaluate(int32_t op, double left, double right) {
       return Store(a + b);
     case opEquals:
       return {right, false};
-    default:
-      throw std::invalid_argument("operator code out of range: " + std::to_string(op));
   }
+  throw std::invalid_argument("operator code out of range: " + std::to_string(static_cast<int32_t>(op)));
 }

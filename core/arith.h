@@ -8,7 +8,7 @@
 // floating-point environment of the process is left alone.
 #pragma once
 
-#include <cstdint>
+#include "core/operator.h"
 
 struct TEvaluation {
   double Value = 0.0;
@@ -18,7 +18,7 @@ struct TEvaluation {
   bool Overflow = false;
 };
 
-// Evaluates `left op right` for an operator code 1 to 5 (5 yields right).
-// Throws EZeroDivide (non-zero / 0) or EInvalidOp (0 / 0) before producing
-// anything; throws std::invalid_argument for a code outside 1 to 5.
-TEvaluation Evaluate(int32_t op, double left, double right);
+// Evaluates `left op right` (opEquals yields right). Throws EZeroDivide
+// (non-zero / 0) or EInvalidOp (0 / 0) before producing anything; throws
+// std::invalid_argument for a value outside the five operators.
+TEvaluation Evaluate(TOperator op, double left, double right);

@@ -10,9 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/errors.h"
 #include "core/arith.h"
-#include "core/calc.h"
 #include "core/commands.h"
+#include "core/engine.h"
+#include "core/number_text.h"
+
+using enum TOperator;
 
 namespace {
 
@@ -54,14 +58,15 @@ class TTextCopy {
   std::string large_;
 };
 
-std::string_view IndicatorText(int32_t op) {
+std::string_view IndicatorText(TOperator op) {
   switch (op) {
     case opDivide: return "/";
     case opMultiply: return "X";
     case opSubtract: return "-";
     case opAdd: return "+";
-    default: return "=";
+    case opEquals: return "=";
   }
+  return "=";  // not reached: ApplyOperator refuses other values first
 }
 
 }  // namespace
@@ -196,9 +201,9 @@ void TCalcEngine::HandleKey(int32_t code) {
   }
 }
 
-void TCalcEngine::ApplyOperator(int32_t op) {
+void TCalcEngine::ApplyOperator(TOperator op) {
   if (op < opDivide || op > opEquals) {
-    throw std::invalid_argument("operator code out of range: " + std::to_string(op));
+    throw std::invalid_argument("operator code out of range: " + std::to_string(static_cast<int32_t>(op)));
   }
   TCalcState& s = state_;
   // Not caught: this fails only on the text of one of the four largest

@@ -1,6 +1,7 @@
 // Any bytes drawn as a BMP: failures are fine, crashes, leaks and runaway
 // memory or time are not.
-#include "picture/codec/codec.h"
+#include "base/errors.h"
+#include "picture/bmp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Raster raster(24);

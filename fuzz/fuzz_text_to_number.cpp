@@ -1,5 +1,6 @@
 // Any text converted to a number, and the number back to text.
-#include "core/calc.h"
+#include "base/errors.h"
+#include "core/number_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {

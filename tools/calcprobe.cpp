@@ -20,7 +20,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/calc.h"
+#include "base/errors.h"
+#include "core/engine.h"
+#include "core/number_text.h"
 
 namespace {
 
@@ -150,7 +152,7 @@ int RunKeys(TInput& in, TOutput& out) {
       const TCalcState& s = engine.State();
       out << int64_t{code} << '\t' << display.main_ << '\t' << display.operator_ << '\t'
           << display.memory_ << '\t' << (display.help_ ? '1' : '0') << '\t' << int64_t{s.NewNumber}
-          << '\t' << int64_t{s.AfterEquals} << '\t' << int64_t{s.PendingOp} << '\t';
+          << '\t' << int64_t{s.AfterEquals} << '\t' << static_cast<int64_t>(s.PendingOp) << '\t';
       out.Hex(s.Accumulator);
       out << '\t';
       out.Hex(s.Memory);

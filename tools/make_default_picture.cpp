@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "picture/codec/codec.h"
+#include "picture/bmp_writer.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <array>
 
-#include "picture/background.h"
+#include "ui/background/background.h"
 #include "ui/controls.h"
 #include "ui/gradient_caption.h"
 #include "ui/layout.h"

@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <new>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "ui/app_title.h"
 
 namespace {

@@ -299,7 +299,7 @@ TLabel* TForm5::LabelByNumber(int number) const {
 
 void TForm5::HandleKey(int32_t code) { Engine_.HandleKey(code); }
 
-void TForm5::ApplyOperator(int32_t op) { Engine_.ApplyOperator(op); }
+void TForm5::ApplyOperator(TOperator op) { Engine_.ApplyOperator(op); }
 
 void TForm5::SetMainText(std::string_view text) {
   MainText_.assign(text);

@@ -17,8 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/calc.h"
-#include "picture/background.h"
+#include "core/engine.h"
+#include "ui/background/background.h"
+#include "ui/background/picture_dialog.h"
 #include "ui/colors.h"
 #include "ui/controls.h"
 #include "ui/form_storage.h"
@@ -75,7 +76,7 @@ class TForm5 : public QWidget, public TCalcDisplay {
 
   // The calculator. HandleKey lets the core's failures through to the event loop.
   void HandleKey(int32_t code);
-  void ApplyOperator(int32_t op);
+  void ApplyOperator(TOperator op);
   TCalcEngine& Engine() { return Engine_; }
 
   // TCalcDisplay, backed by Label1, Label2, Label3 and Panel3.

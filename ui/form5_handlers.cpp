@@ -6,6 +6,7 @@
 
 #include "ui/form5.h"
 #include "ui/application.h"
+#include "ui/background/save_background.h"
 #include "ui/layout.h"
 
 using layout::TKeyGroup;

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace fs = std::filesystem;
 

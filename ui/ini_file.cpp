@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "base/errors.h"
 #include "base/replace_file.h"
-#include "core/errors.h"
 
 namespace fs = std::filesystem;
 

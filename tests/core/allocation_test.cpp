@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/calc.h"
+#include "core/engine.h"
 
 namespace {
 std::atomic<long> gAllocations{0};

@@ -6,8 +6,10 @@
 #include <cfloat>
 #include <cmath>
 
+#include "base/errors.h"
 #include "core/arith.h"
-#include "core/calc.h"
+
+using enum TOperator;
 
 namespace {
 
@@ -81,7 +83,7 @@ TEST(CoreArith, UnderflowIsQuiet) {
 
 TEST(CoreArith, EqualsYieldsTheRightOperand) {
   EXPECT_EQ(Evaluate(opEquals, 3.0, 7.0).Value, 7.0);
-  EXPECT_THROW(Evaluate(0, 1.0, 1.0), std::invalid_argument);
+  EXPECT_THROW(Evaluate(static_cast<TOperator>(0), 1.0, 1.0), std::invalid_argument);
 }
 
 }  // namespace

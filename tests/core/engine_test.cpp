@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "core/calc.h"
+#include "base/errors.h"
 #include "core/commands.h"
+#include "core/engine.h"
+#include "core/number_text.h"
 #include "tests/core/test_display.h"
+
+using enum TOperator;
 
 namespace {
 
@@ -338,8 +342,8 @@ TEST(CoreEngine, ResultsKeepFullPrecision) {
 
 TEST(CoreEngine, ApplyOperatorRejectsUnknownOperators) {
   TRun run;
-  EXPECT_THROW(run.engine.ApplyOperator(0), std::invalid_argument);
-  EXPECT_THROW(run.engine.ApplyOperator(6), std::invalid_argument);
+  EXPECT_THROW(run.engine.ApplyOperator(static_cast<TOperator>(0)), std::invalid_argument);
+  EXPECT_THROW(run.engine.ApplyOperator(static_cast<TOperator>(6)), std::invalid_argument);
   EXPECT_EQ(run.display.operator_, "=");
 }
 

@@ -11,7 +11,8 @@
 #include <random>
 #include <string>
 
-#include "core/calc.h"
+#include "base/errors.h"
+#include "core/number_text.h"
 
 namespace {
 

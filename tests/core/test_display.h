@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/calc.h"
+#include "core/engine.h"
 
 class TTestDisplay : public TCalcDisplay {
  public:

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "base/errors.h"
 #include "fixtures.h"
 
 namespace {

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/errors.h"
 #include "fixtures.h"
+#include "picture/jpeg.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "picture/codec/codec.h"
+#include "picture/bmp.h"
+#include "picture/raster.h"
 
 class Bytes {
  public:

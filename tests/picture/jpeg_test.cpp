@@ -21,7 +21,9 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "base/errors.h"
 #include "fixtures.h"
+#include "picture/jpeg.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
+#include "picture/bmp_writer.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
+#include "picture/picture_kind.h"
+#include "picture/stretch.h"
 
 namespace {
 

@@ -30,8 +30,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "core/errors.h"
-#include "picture/codec/codec.h"
+#include "base/errors.h"
+#include "picture/bmp_writer.h"
 #include "ui/application.h"
 #include "ui/error_box.h"
 #include "ui/form5.h"

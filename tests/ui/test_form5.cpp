@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/errors.h"
 #include "ui/form5.h"
 #include "ui/layout.h"
 

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "tests/ui/file_text.h"
 #include "ui/form_storage.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "ui/form5.h"
 #include "ui/gradient_caption.h"
 

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "picture/background.h"
+#include "ui/background/save_background.h"
 
 namespace {
 

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "core/calc.h"
+#include "base/errors.h"
+#include "core/number_text.h"
 #include "ui/application.h"
 #include "ui/error_box.h"
 #include "ui/form5.h"

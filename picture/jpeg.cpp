@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <climits>
 #include <optional>
@@ -16,8 +17,9 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "picture/codec/codec.h"
-#include "picture/codec/stretch_canvas.h"
+#include "base/errors.h"
+#include "picture/jpeg.h"
+#include "picture/stretch_canvas.h"
 
 namespace {
 
@@ -284,7 +286,7 @@ JpegPicture JpegPicture::Load(std::vector<std::uint8_t> bytes) {
     try {
       Decode(ctx.input, LoadBody, &ctx);
     } catch (const std::bad_alloc&) {
-      throw EOutOfMemory(std::string(msg::kOutOfMemory));
+      ThrowOutOfMemory();
     }
     picture.width_ = ctx.width;
     picture.height_ = ctx.height;
@@ -312,7 +314,7 @@ JpegPicture JpegPicture::LoadFile(int fd) {
     picture.width_ = ctx.width;
     picture.height_ = ctx.height;
   } catch (const std::bad_alloc&) {
-    throw EOutOfMemory(std::string(msg::kOutOfMemory));
+    ThrowOutOfMemory();
   }
   return picture;
 }
@@ -340,6 +342,6 @@ void JpegPicture::Draw(Raster& dst, int fd, std::size_t memoryLimit) const {
     Decode(ctx.input, DrawBody, &ctx);
     ctx.canvas->MoveInto(dst);
   } catch (const std::bad_alloc&) {
-    throw EOutOfMemory(std::string(msg::kOutOfMemory));
+    ThrowOutOfMemory();
   }
 }

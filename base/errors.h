@@ -77,3 +77,7 @@ RUMOKA_DECLARE_FAILURE(EIniFileException);
 RUMOKA_DECLARE_FAILURE(EAbort);
 
 #undef RUMOKA_DECLARE_FAILURE
+
+// Where a layer catches std::bad_alloc, it goes on as this failure, so that
+// the user reads the program's own words for it.
+[[noreturn]] inline void ThrowOutOfMemory() { throw EOutOfMemory(std::string(msg::kOutOfMemory)); }

@@ -1,4 +1,4 @@
-#include "picture/file_io.h"
+#include "ui/background/file_io.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace picture_io {
 
@@ -44,7 +44,7 @@ std::optional<UniqueFd> OpenRegularFile(const QString& path) {
   UniqueFd fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.Get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;  // deleted meanwhile
-    if (errno == ENOMEM) throw EOutOfMemory(std::string(msg::kOutOfMemory));
+    if (errno == ENOMEM) ThrowOutOfMemory();
     throw EFOpenError(msg::Format(msg::kFOpenError, MessagePath(path)));
   }
   if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;

@@ -1,9 +1,10 @@
 // The window's background picture: the background control (Image1) and its
 // bitmap, the JPEG holder (Image2's picture), drawing BMP and JPEG files into
-// the bitmap, the saved and default pictures beside the executable, the
-// picture dialog and dropped files. Decoding itself lives in picture/codec.
+// the bitmap, the saved and default pictures beside the executable, and
+// dropped files. Decoding itself lives in picture/; the save at exit is
+// save_background.h, the picture dialog picture_dialog.h.
 // Every operation runs in the user-interface thread and reports failures by
-// throwing the program's exceptions (core/errors.h).
+// throwing the program's exceptions (base/errors.h).
 #pragma once
 
 #include <QString>
@@ -12,9 +13,9 @@
 #include <optional>
 #include <utility>
 
-#include "picture/codec/codec.h"
+#include "picture/jpeg.h"
+#include "picture/raster.h"
 
-class QFileDialog;
 class QMimeData;
 
 // Bits per pixel of the primary screen (8, 16, 24 or 32), decided at the
@@ -92,32 +93,6 @@ void DrawStartupPicture(TImage& image, const QString& savedDir, const QString& d
 void DrawStartupPicture(TImage& image, const QString& dir);
 // The same with this run's folders.
 void DrawStartupPicture(TImage& image);
-
-// Writes the background bitmap as BMP to path, if the bitmap exists. The old
-// file is replaced only by a complete new one: on any failure it stays as it
-// was. A read-only old file, or a folder that cannot be written, throws
-// EFCreateError; a write that fails midway (disk full) throws EWriteError.
-void SaveBackground(const TImage& image, const QString& path = SavedBackgroundPath());
-// The save at program end: SaveBackground into dir, which is first made,
-// with any missing parent, private to the user (0700), if the bitmap exists.
-// A folder that cannot be made fails as the save into it does.
-void SaveBackgroundForNextStart(const TImage& image, const QString& dir = SavedBackgroundDir());
-
-// OpenPictureDialog1: an open-file dialog with a picture preview pane that
-// remembers the chosen file between openings.
-class TOpenPictureDialog {
- public:
-  // Runs the dialog modally; true and FileName() set when a file was chosen.
-  // A typed name without an extension gets ".bmp".
-  bool Execute(QWidget* parent);
-  QString FileName() const { return fileName_; }
-  void SetFileName(const QString& fileName) { fileName_ = fileName; }
-  // The configured dialog, not yet shown (Execute runs one of these).
-  std::unique_ptr<QFileDialog> CreateDialog(QWidget* parent) const;
-
- private:
-  QString fileName_;
-};
 
 // The path of a drop's first item, cut to its first 254 UTF-16 code units
 // (never inside a surrogate pair); nothing when that item is no local file.

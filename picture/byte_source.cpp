@@ -1,12 +1,13 @@
 // Byte sources: memory spans and open files.
-#include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "picture/codec/codec.h"
+#include "base/errors.h"
+#include "base/read_some.h"
+#include "picture/byte_source.h"
 
 std::uint64_t ByteSource::Skip(std::uint64_t n) {
   std::uint8_t scratch[4096];
@@ -35,15 +36,6 @@ std::uint64_t SpanSource::Skip(std::uint64_t n) {
 
 namespace {
 constexpr std::size_t kChunk = 64 * 1024;
-
-// read() that retries on EINTR and turns failure into EReadError.
-std::size_t ReadSome(int fd, void* dst, std::size_t n) {
-  for (;;) {
-    ssize_t got = ::read(fd, dst, n);
-    if (got >= 0) return std::size_t(got);
-    if (errno != EINTR) throw EReadError(std::string(msg::kReadError));
-  }
-}
 }  // namespace
 
 FileSource::FileSource(int fd) : fd_(fd) {

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "picture/background.h"
+#include "ui/background/background.h"
 
 namespace {
 

@@ -20,8 +20,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/errors.h"
-#include "picture/background.h"
+#include "base/errors.h"
+#include "picture/bmp_writer.h"
+#include "ui/background/background.h"
+#include "ui/background/save_background.h"
 
 namespace {
 

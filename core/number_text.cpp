@@ -16,7 +16,8 @@
 #include <string>
 #include <system_error>
 
-#include "core/calc.h"
+#include "base/errors.h"
+#include "core/number_text.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "picture/codec/codec.h"
+#include "picture/raster.h"
+#include "picture/stretch.h"
 
 namespace codec_detail {
 

@@ -1,4 +1,4 @@
-#include "picture/background.h"
+#include "ui/background/background.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -18,8 +18,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/errors.h"
-#include "picture/file_io.h"
+#include "base/errors.h"
+#include "picture/bmp.h"
+#include "picture/byte_source.h"
+#include "picture/picture_kind.h"
+#include "ui/background/file_io.h"
 
 using picture_io::OpenRegularFile;
 
@@ -33,8 +36,6 @@ int RasterDepth(int screenDepth) {
   if (screenDepth <= 24) return 24;
   return 32;
 }
-
-[[noreturn]] void ThrowOutOfMemory() { throw EOutOfMemory(std::string(msg::kOutOfMemory)); }
 
 bool IsRegularFile(const QString& path) {
   const std::string native = picture_io::NativePath(path);
@@ -215,18 +216,6 @@ void DrawStartupPicture(TImage& image, const QString& savedDir, const QString& d
 void DrawStartupPicture(TImage& image, const QString& dir) { DrawStartupPicture(image, dir, dir); }
 
 void DrawStartupPicture(TImage& image) { DrawStartupPicture(image, SavedBackgroundDir(), ExecutableDir()); }
-
-void SaveBackgroundForNextStart(const TImage& image, const QString& dir) {
-  if (!image.HasBitmap()) return;
-  // Each missing folder on the way, made as the XDG rules ask: 0700.
-  const std::string native = picture_io::NativePath(dir);
-  for (std::string::size_type slash = 1; !native.empty() && slash != std::string::npos;) {
-    slash = native.find('/', slash + 1);
-    // A folder that cannot be made shows as the save's failure, with its path.
-    ::mkdir(native.substr(0, slash).c_str(), 0700);
-  }
-  SaveBackground(image, SavedBackgroundPath(dir));
-}
 
 std::optional<QString> FirstDroppedPath(const QMimeData& data) {
   // A path of up to 254 characters arrives whole, a longer one cut.

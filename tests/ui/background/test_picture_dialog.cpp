@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "picture/background.h"
-#include "picture/picture_preview.h"
+#include "ui/background/picture_dialog.h"
+#include "ui/background/picture_preview.h"
 
 // Readable QStrings in failure messages (found by argument-dependent lookup).
 static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

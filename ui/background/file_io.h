@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "picture/codec/codec.h"
-
 namespace picture_io {
 
 // An owned file descriptor, closed on destruction.

@@ -6,8 +6,8 @@
 #include <QGridLayout>
 #include <QStringList>
 
-#include "picture/background.h"
-#include "picture/picture_preview.h"
+#include "ui/background/picture_dialog.h"
+#include "ui/background/picture_preview.h"
 
 namespace {
 

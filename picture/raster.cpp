@@ -1,7 +1,5 @@
-// The background raster, its depths and palette, and the stretch mapping.
-#include <algorithm>
-
-#include "picture/codec/codec.h"
+// The background raster, its depths and palette.
+#include "picture/raster.h"
 
 namespace {
 
@@ -62,39 +60,4 @@ std::uint32_t ReduceToDepth(std::uint32_t rgb, int bitsPerPixel) {
   if (bitsPerPixel > 8)
     return Expand5(rgb >> 19 & 0x1F) << 16 | Expand5(rgb >> 11 & 0x1F) << 8 | Expand5(rgb >> 3 & 0x1F);
   return Palette8()[NearestPaletteIndex(rgb)];
-}
-
-StretchMap::StretchMap(std::int64_t srcW, std::int64_t srcH, int dstW, int dstH)
-    : srcW_(srcW), srcH_(srcH), dstW_(dstW), dstH_(dstH) {}
-
-namespace {
-// The first destination index whose source index is at least s:
-// ceil(s * dst / src), clamped to the destination.
-int FirstDest(std::int64_t s, std::int64_t src, int dst) {
-  s = std::clamp<std::int64_t>(s, 0, src);
-  return int((s * dst + src - 1) / src);
-}
-}  // namespace
-
-std::pair<int, int> StretchMap::DestColumns(std::int64_t sx0, std::int64_t sx1) const {
-  if (srcW_ <= 0 || sx1 <= sx0) return {0, 0};
-  return {FirstDest(sx0, srcW_, dstW_), FirstDest(sx1, srcW_, dstW_)};
-}
-
-std::pair<int, int> StretchMap::DestRows(std::int64_t sy) const {
-  if (srcH_ <= 0 || sy < 0 || sy >= srcH_) return {0, 0};
-  return {FirstDest(sy, srcH_, dstH_), FirstDest(sy + 1, srcH_, dstH_)};
-}
-
-PictureKind KindByExtension(std::string_view path) {
-  // Bytes of a multi-byte UTF-8 character are all 0x80 or above, so they
-  // are never taken for a period or a slash.
-  std::size_t at = path.find_last_of("./");
-  if (at == std::string_view::npos || path[at] != '.') return PictureKind::None;
-  std::string ext(path.substr(at));
-  for (char& c : ext)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  if (ext == ".BMP") return PictureKind::Bitmap;
-  if (ext == ".JPG") return PictureKind::Jpeg;
-  return PictureKind::None;
 }

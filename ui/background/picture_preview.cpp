@@ -1,4 +1,4 @@
-#include "picture/picture_preview.h"
+#include "ui/background/picture_preview.h"
 
 #include <QDialog>
 #include <QFile>
@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "picture/file_io.h"
+#include "ui/background/file_io.h"
 
 namespace {
 

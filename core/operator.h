@@ -1,0 +1,9 @@
+// Operator codes: the four arithmetic operators and equals, as the engine
+// keeps one pending and the arithmetic evaluates it. The numbers 1 to 5 are
+// those the calculator's state record has always held (calcprobe prints
+// them); nothing else in the core takes an operator as a plain integer.
+#pragma once
+
+#include <cstdint>
+
+enum class TOperator : int32_t { opDivide = 1, opMultiply = 2, opSubtract = 3, opAdd = 4, opEquals = 5 };
