@@ -11,6 +11,8 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "ui/x11_window.h"
+
 namespace {
 
 constexpr int kIconSize = 16;
@@ -166,8 +168,12 @@ void TRxGradientCaption::resizeEvent(QResizeEvent* event) {
 bool TRxGradientCaption::eventFilter(QObject* watched, QEvent* event) {
   if (watched == &form_) {
     switch (event->type()) {
-      case QEvent::ActivationChange:
       case QEvent::WindowActivate:
+        // The manager has placed the window by the time it activates it.
+        x11::SyncPosition(form_);
+        update();
+        break;
+      case QEvent::ActivationChange:
       case QEvent::WindowDeactivate:
       case QEvent::WindowTitleChange:
       case QEvent::WindowIconChange:
@@ -218,12 +224,20 @@ void TRxGradientCaption::mousePressEvent(QMouseEvent* event) {
     return;
   }
   drag_offset_.reset();
-  QWindow* window = form_.windowHandle();
-  // The desktop moves the window where it can (X11 and Wayland alike);
-  // otherwise the strip follows the mouse itself.
-  if (!window || !window->startSystemMove()) {
-    drag_offset_ = event->globalPosition().toPoint() - form_.frameGeometry().topLeft();
+  const QPoint global = event->globalPosition().toPoint();
+  // On X11 the request carries the pointer's place as the server gave it:
+  // Qt's own request maps the press through its idea of where the window
+  // is, which can be stale right after the first show (see x11_window.h).
+  // Elsewhere the desktop moves the window where it can (Wayland); failing
+  // that, the strip follows the mouse itself.
+  x11::SyncPosition(form_);
+  if (x11::StartMove(form_, x11::TMoveKind::mkPointer, global)) {
+    event->accept();
+    return;
   }
+  QWindow* window = form_.windowHandle();
+  if (x11::Active() || !window || !window->startSystemMove())
+    drag_offset_ = global - form_.frameGeometry().topLeft();
   event->accept();
 }
 
