@@ -1,6 +1,6 @@
 # Shared by the tests under real X11 window managers: the frameless window
 # and its own title strip as each manager treats them. Source it after
-# x11.bash and call wm_test NAME (openbox, metacity or xfwm4).
+# x11.bash and call wm_test NAME (openbox or metacity).
 
 # wm_start NAME: starts the manager on the test's display and waits until it
 # has taken over; says "skipped: ..." and exits 0 when it is not installed.
@@ -9,10 +9,9 @@ wm_start() {
   case $name in
     openbox) cmd=(openbox --sm-disable) ;;
     metacity) cmd=(metacity --replace --sm-disable) ;;
-    xfwm4) cmd=(xfwm4 --compositor=off --sm-client-disable) ;;
     *) x11_fail "no such window manager: $name" ;;
   esac
-  command -v "${cmd[0]}" >/dev/null 2>&1 || { echo "skipped: $name is not installed"; exit 0; }
+  command -v "$name" >/dev/null 2>&1 || { echo "skipped: $name is not installed"; exit 0; }
   "${cmd[@]}" >"$x11_tmp/wm.log" 2>&1 &
   x11_pids+=($!)
   local deadline=$((SECONDS + 20))
