@@ -1,9 +1,9 @@
 #include "ui/gradient_caption.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QCursor>
 #include <QIcon>
 #include <QMenu>
 #include <QMouseEvent>
