@@ -109,11 +109,11 @@ void TRxGradientCaption::PopupWindowMenu(QPoint global) {
 void TRxGradientCaption::StartMenuMove() {
   // On X11 the manager moves the window by the keyboard (arrows, then
   // Return), as after Move in its own menus. Where only a press can start a
-  // move (Wayland), the next press on the strip starts it.
+  // move (Wayland), the next press anywhere on the window starts it.
   x11::SyncPosition(form_);
   if (x11::StartMove(form_, x11::TMoveKind::mkKeyboard, QCursor::pos())) return;
   move_armed_ = true;
-  setCursor(Qt::SizeAllCursor);
+  grabMouse(Qt::SizeAllCursor);
 }
 
 QToolButton* TRxGradientCaption::MakeButton(QStyle::StandardPixmap pixmap) {
@@ -309,7 +309,7 @@ void TRxGradientCaption::mousePressEvent(QMouseEvent* event) {
   }
   if (move_armed_) {
     move_armed_ = false;
-    unsetCursor();
+    releaseMouse();
   } else if (IconRect().contains(event->position().toPoint())) {
     PopupWindowMenu(mapToGlobal(QPoint(0, height())));
     icon_click_.start();

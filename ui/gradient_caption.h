@@ -110,7 +110,7 @@ class TRxGradientCaption : public QWidget {
   // Fallback drag where the platform cannot move the window itself.
   std::optional<QPoint> drag_offset_;
   // Set by the menu's Move where only a pointer can start a move (Wayland):
-  // the next press on the strip starts it.
+  // the strip holds the mouse, and the next press on the window starts it.
   bool move_armed_ = false;
   QMenu* window_menu_ = nullptr;
   QAction *restore_action_ = nullptr, *move_action_ = nullptr, *size_action_ = nullptr,
