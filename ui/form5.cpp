@@ -18,6 +18,7 @@
 #include "ui/gradient_caption.h"
 #include "ui/keymap.h"
 #include "ui/layout.h"
+#include "ui/x11_window.h"
 
 namespace {
 
@@ -381,6 +382,13 @@ bool TForm5::event(QEvent* event) {
 void TForm5::keyPressEvent(QKeyEvent* event) {
   RunReporting([&] { FormKeyDown(this, *event); });
   QWidget::keyPressEvent(event);
+  // The calculator has had the key; then the window's own Alt keys act, as
+  // a desktop's would: Alt+Space opens the window menu, Alt+F4 closes.
+  // (Where the window manager binds them, they never get here.)
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (modifiers != Qt::AltModifier || event->isAutoRepeat()) return;
+  if (event->key() == Qt::Key_Space) RxGradientCaption1->ShowWindowMenu();
+  if (event->key() == Qt::Key_F4) QTimer::singleShot(0, this, &QWidget::close);
 }
 
 // The only tab stop is OK, and only while the help panel shows it.
@@ -418,5 +426,8 @@ void TForm5::CenterOnScreen() {
 
 void TForm5::closeEvent(QCloseEvent* event) {
   event->accept();
+  // The placement saved is where the window really is, even if Qt has not
+  // learnt it yet (see x11_window.h).
+  x11::SyncPosition(*this);
   if (SaveOnCloseHook) SaveOnCloseHook();
 }

@@ -1,15 +1,19 @@
 #include "ui/gradient_caption.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QToolButton>
 #include <QWindow>
 #include <algorithm>
+
+#include "ui/x11_window.h"
 
 namespace {
 
@@ -21,6 +25,20 @@ constexpr int kMinHeight = 22;
 int Blend(int from, int to, int step, int steps) { return from + (to - from) * step / (steps - 1); }
 
 }  // namespace
+
+// The texts the desktop's own window menus use: Japanese under a Japanese
+// locale, as Qt's own dialogs follow the locale, English otherwise.
+TWindowMenuTexts WindowMenuTexts(const QLocale& locale) {
+  if (locale.language() == QLocale::Japanese) {
+    return {QString::fromUtf8("元のサイズに戻す(&R)"), QString::fromUtf8("移動(&M)"),
+            QString::fromUtf8("サイズ変更(&S)"),       QString::fromUtf8("最小化(&N)"),
+            QString::fromUtf8("最大化(&X)"),           QString::fromUtf8("閉じる(&C)"),
+            QStringLiteral("Alt+F4")};
+  }
+  return {QStringLiteral("&Restore"),  QStringLiteral("&Move"),     QStringLiteral("&Size"),
+          QStringLiteral("Mi&nimize"), QStringLiteral("Ma&ximize"), QStringLiteral("&Close"),
+          QStringLiteral("Alt+F4")};
+}
 
 TRxGradientCaption::TRxGradientCaption(QWidget& form) : QWidget(&form), form_(form) {
   setObjectName(QStringLiteral("RxGradientCaption1"));
@@ -47,7 +65,55 @@ TRxGradientCaption::TRxGradientCaption(QWidget& form) : QWidget(&form), form_(fo
 
   setFixedHeight(sizeHint().height());
   LayoutButtons();
+  BuildWindowMenu();
   form_.installEventFilter(this);
+}
+
+void TRxGradientCaption::BuildWindowMenu() {
+  const TWindowMenuTexts texts = WindowMenuTexts(QLocale());
+  window_menu_ = new QMenu(this);
+  window_menu_->setObjectName(QStringLiteral("WindowMenu"));
+  restore_action_ = window_menu_->addAction(texts.Restore);
+  move_action_ = window_menu_->addAction(texts.Move);
+  size_action_ = window_menu_->addAction(texts.Size);
+  minimize_action_ = window_menu_->addAction(texts.Minimize);
+  maximize_action_ = window_menu_->addAction(texts.Maximize);
+  window_menu_->addSeparator();
+  // After a tab, the text is drawn as the item's shortcut; the key itself is
+  // handled by the window, not by the menu.
+  close_action_ = window_menu_->addAction(texts.Close + QLatin1Char('\t') + texts.CloseShortcut);
+  // The window is never resized or maximised, and is normal while it shows.
+  for (QAction* action : {restore_action_, size_action_, maximize_action_}) action->setEnabled(false);
+  // Queued: the menu is gone before the window moves, hides or closes.
+  connect(move_action_, &QAction::triggered, this, &TRxGradientCaption::StartMenuMove, Qt::QueuedConnection);
+  connect(minimize_action_, &QAction::triggered, this, [this] { form_.showMinimized(); }, Qt::QueuedConnection);
+  connect(close_action_, &QAction::triggered, this, [this] { form_.close(); }, Qt::QueuedConnection);
+  window_menu_->installEventFilter(this);
+}
+
+QRect TRxGradientCaption::IconRect() const {
+  return {kMargin, (height() - kIconSize) / 2, kIconSize, kIconSize};
+}
+
+void TRxGradientCaption::ShowWindowMenu() {
+  icon_click_.invalidate();
+  PopupWindowMenu(mapToGlobal(QPoint(0, height())));
+}
+
+void TRxGradientCaption::PopupWindowMenu(QPoint global) {
+  window_menu_->popup(global, window_menu_->actions().value(0));
+  // Keys go to the menu at once; no item is chosen yet.
+  window_menu_->setActiveAction(nullptr);
+}
+
+void TRxGradientCaption::StartMenuMove() {
+  // On X11 the manager moves the window by the keyboard (arrows, then
+  // Return), as after Move in its own menus. Where only a press can start a
+  // move (Wayland), the next press anywhere on the window starts it.
+  x11::SyncPosition(form_);
+  if (x11::StartMove(form_, x11::TMoveKind::mkKeyboard, QCursor::pos())) return;
+  move_armed_ = true;
+  grabMouse(Qt::SizeAllCursor);
 }
 
 QToolButton* TRxGradientCaption::MakeButton(QStyle::StandardPixmap pixmap) {
@@ -164,10 +230,28 @@ void TRxGradientCaption::resizeEvent(QResizeEvent* event) {
 }
 
 bool TRxGradientCaption::eventFilter(QObject* watched, QEvent* event) {
+  // The second click of a double-click on the icon lands outside the menu
+  // that the first one opened: it closes the window.
+  if (watched == window_menu_ && event->type() == QEvent::MouseButtonPress && icon_click_.isValid()) {
+    const auto* press = static_cast<QMouseEvent*>(event);
+    const QPoint global = press->globalPosition().toPoint();
+    const bool onIcon = IconRect().contains(mapFromGlobal(global)) && !window_menu_->geometry().contains(global);
+    const bool quick = icon_click_.elapsed() <= QApplication::doubleClickInterval();
+    icon_click_.invalidate();
+    if (press->button() == Qt::LeftButton && onIcon && quick) {
+      window_menu_->hide();
+      QMetaObject::invokeMethod(&form_, &QWidget::close, Qt::QueuedConnection);
+      return true;
+    }
+  }
   if (watched == &form_) {
     switch (event->type()) {
-      case QEvent::ActivationChange:
       case QEvent::WindowActivate:
+        // The manager has placed the window by the time it activates it.
+        x11::SyncPosition(form_);
+        update();
+        break;
+      case QEvent::ActivationChange:
       case QEvent::WindowDeactivate:
       case QEvent::WindowTitleChange:
       case QEvent::WindowIconChange:
@@ -213,17 +297,40 @@ void TRxGradientCaption::paintEvent(QPaintEvent*) {
 }
 
 void TRxGradientCaption::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    icon_click_.invalidate();
+    PopupWindowMenu(event->globalPosition().toPoint());
+    event->accept();
+    return;
+  }
   if (event->button() != Qt::LeftButton) {
     QWidget::mousePressEvent(event);
     return;
   }
-  drag_offset_.reset();
-  QWindow* window = form_.windowHandle();
-  // The desktop moves the window where it can (X11 and Wayland alike);
-  // otherwise the strip follows the mouse itself.
-  if (!window || !window->startSystemMove()) {
-    drag_offset_ = event->globalPosition().toPoint() - form_.frameGeometry().topLeft();
+  if (move_armed_) {
+    move_armed_ = false;
+    releaseMouse();
+  } else if (IconRect().contains(event->position().toPoint())) {
+    PopupWindowMenu(mapToGlobal(QPoint(0, height())));
+    icon_click_.start();
+    event->accept();
+    return;
   }
+  drag_offset_.reset();
+  const QPoint global = event->globalPosition().toPoint();
+  // On X11 the request carries the pointer's place as the server gave it:
+  // Qt's own request maps the press through its idea of where the window
+  // is, which can be stale right after the first show (see x11_window.h).
+  // Elsewhere the desktop moves the window where it can (Wayland); failing
+  // that, the strip follows the mouse itself.
+  x11::SyncPosition(form_);
+  if (x11::StartMove(form_, x11::TMoveKind::mkPointer, global)) {
+    event->accept();
+    return;
+  }
+  QWindow* window = form_.windowHandle();
+  if (x11::Active() || !window || !window->startSystemMove())
+    drag_offset_ = global - form_.frameGeometry().topLeft();
   event->accept();
 }
 
@@ -234,6 +341,18 @@ void TRxGradientCaption::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   QWidget::mouseMoveEvent(event);
+}
+
+// Reached where the menu did not open in between (a menu already open takes
+// the second click itself, see eventFilter).
+void TRxGradientCaption::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && IconRect().contains(event->position().toPoint())) {
+    window_menu_->hide();
+    form_.close();
+    event->accept();
+    return;
+  }
+  QWidget::mouseDoubleClickEvent(event);
 }
 
 void TRxGradientCaption::mouseReleaseEvent(QMouseEvent* event) {

@@ -10,15 +10,25 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFont>
+#include <QLocale>
 #include <QPoint>
 #include <QString>
 #include <QStyle>
 #include <QWidget>
 #include <optional>
 
+class QAction;
 class QFontMetrics;
+class QMenu;
 class QToolButton;
+
+// The window menu's texts, with their mnemonics, in the desktop's language.
+struct TWindowMenuTexts {
+  QString Restore, Move, Size, Minimize, Maximize, Close, CloseShortcut;
+};
+TWindowMenuTexts WindowMenuTexts(const QLocale& locale);
 
 class TRxGradientCaption : public QWidget {
   Q_OBJECT
@@ -57,6 +67,20 @@ class TRxGradientCaption : public QWidget {
 
   QSize sizeHint() const override;
 
+  // The window menu: Restore, Move, Size, Minimise, Maximise, then Close.
+  // Restore, Size and Maximise are shown disabled: the window has one size.
+  QMenu* WindowMenu() const { return window_menu_; }
+  QAction* RestoreAction() const { return restore_action_; }
+  QAction* MoveAction() const { return move_action_; }
+  QAction* SizeAction() const { return size_action_; }
+  QAction* MinimizeAction() const { return minimize_action_; }
+  QAction* MaximizeAction() const { return maximize_action_; }
+  QAction* CloseAction() const { return close_action_; }
+  // Opens the menu below the icon (Alt+Space, a click on the icon).
+  void ShowWindowMenu();
+  // Where the small icon is drawn, in the strip's coordinates.
+  QRect IconRect() const;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
@@ -64,8 +88,12 @@ class TRxGradientCaption : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  void BuildWindowMenu();
+  void PopupWindowMenu(QPoint global);
+  void StartMenuMove();
   QToolButton* MakeButton(QStyle::StandardPixmap pixmap);
   void LayoutButtons();
   int ButtonHeight() const;
@@ -81,4 +109,13 @@ class TRxGradientCaption : public QWidget {
   QToolButton* close_button_ = nullptr;
   // Fallback drag where the platform cannot move the window itself.
   std::optional<QPoint> drag_offset_;
+  // Set by the menu's Move where only a pointer can start a move (Wayland):
+  // the strip holds the mouse, and the next press on the window starts it.
+  bool move_armed_ = false;
+  QMenu* window_menu_ = nullptr;
+  QAction *restore_action_ = nullptr, *move_action_ = nullptr, *size_action_ = nullptr,
+          *minimize_action_ = nullptr, *maximize_action_ = nullptr, *close_action_ = nullptr;
+  // Runs from the icon's click that opened the menu: a second click on the
+  // icon within the double-click time closes the window.
+  QElapsedTimer icon_click_;
 };

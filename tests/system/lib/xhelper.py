@@ -3,6 +3,7 @@
 
   xhelper.py close WINDOW   ask a window to close, as a window manager's close box does
   xhelper.py clipboard      print the CLIPBOARD selection as UTF-8 text
+  xhelper.py maximize WINDOW  ask the window manager to maximise a window (_NET_WM_STATE)
 """
 import ctypes
 import ctypes.util
@@ -76,6 +77,22 @@ def close(window):
     X.XFlush(display)
 
 
+def maximize(window):
+    display = open_display()
+    event = XEvent()
+    event.xclient.type = CLIENT_MESSAGE
+    event.xclient.window = window
+    event.xclient.message_type = X.XInternAtom(display, b"_NET_WM_STATE", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = 1  # add
+    event.xclient.data[1] = X.XInternAtom(display, b"_NET_WM_STATE_MAXIMIZED_VERT", 0)
+    event.xclient.data[2] = X.XInternAtom(display, b"_NET_WM_STATE_MAXIMIZED_HORZ", 0)
+    event.xclient.data[3] = 1  # a normal application
+    # SubstructureRedirect | SubstructureNotify, to the root: the manager's.
+    X.XSendEvent(display, X.XDefaultRootWindow(display), 0, (1 << 20) | (1 << 19), ctypes.byref(event))
+    X.XFlush(display)
+
+
 def clipboard():
     display = open_display()
     window = X.XCreateSimpleWindow(display, X.XDefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0)
@@ -111,6 +128,8 @@ def clipboard():
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "close":
         close(int(sys.argv[2], 0))
+    elif len(sys.argv) == 3 and sys.argv[1] == "maximize":
+        maximize(int(sys.argv[2], 0))
     elif len(sys.argv) == 2 and sys.argv[1] == "clipboard":
         clipboard()
     else:

@@ -1,0 +1,179 @@
+# Shared by the tests under real X11 window managers: the frameless window
+# and its own title strip as each manager treats them. Source it after
+# x11.bash and call wm_test NAME (openbox or metacity).
+
+# wm_start NAME: starts the manager on the test's display and waits until it
+# has taken over; says "skipped: ..." and exits 0 when it is not installed.
+wm_start() {
+  local name=$1 cmd=()
+  case $name in
+    openbox) cmd=(openbox --sm-disable) ;;
+    metacity) cmd=(metacity --replace --sm-disable) ;;
+    *) x11_fail "no such window manager: $name" ;;
+  esac
+  command -v "$name" >/dev/null 2>&1 || { echo "skipped: $name is not installed"; exit 0; }
+  "${cmd[@]}" >"$x11_tmp/wm.log" 2>&1 &
+  x11_pids+=($!)
+  local deadline=$((SECONDS + 20))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    [ $SECONDS -lt $deadline ] || x11_fail "$name did not start: $(tail -n 5 "$x11_tmp/wm.log")"
+    sleep 0.1
+  done
+}
+
+# Prints "X Y W H" of window $1 on the screen, as the X server has it.
+wm_geometry() {
+  xwininfo -id "$1" | awk -F: '
+    /Absolute upper-left X/ {x = $2} /Absolute upper-left Y/ {y = $2}
+    /Width/ {w = $2} /Height/ {h = $2}
+    END {gsub(/ /, "", x); gsub(/ /, "", y); gsub(/ /, "", w); gsub(/ /, "", h); print x, y, w, h}'
+}
+
+# The colour of screen pixel $1,$2.
+wm_pixel() { import -silent -window root -crop "1x1+$1+$2" +repage -format '%[pixel:p{0,0}]' info:; }
+
+# Waits up to 10 s for window $1 to stand at $2,$3, give or take a pixel.
+wm_expect_at() {
+  local deadline=$((SECONDS + 10)) x y w h
+  while :; do
+    read -r x y w h <<<"$(wm_geometry "$1")"
+    if [ $((x - $2)) -ge -1 ] && [ $((x - $2)) -le 1 ] && [ $((y - $3)) -ge -1 ] && [ $((y - $3)) -le 1 ]; then
+      return 0
+    fi
+    [ $SECONDS -lt $deadline ] || x11_fail "$4: the window is at $x,$y, expected $2,$3"
+    sleep 0.1
+  done
+}
+
+wm_wait_active() {
+  local deadline=$((SECONDS + 10))
+  until [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; do
+    [ $SECONDS -lt $deadline ] || x11_fail "$2: the window is not active"
+    sleep 0.1
+  done
+}
+
+# Ends the program through $2 and checks that it saved: placement with the
+# window's place, background beside the executable, exit code 0.
+wm_close_and_check() {
+  local id=$1 how=$2 x y w h
+  read -r x y w h <<<"$(wm_geometry "$id")"
+  rm -f "$wm_app/QOBAGRP.bmp" "$wm_ini"
+  case $how in
+    button) xdotool mousemove $((x + w - 2 - 12)) $((y + 2 + 10)) click 1 ;;
+    alt-f4) x11_focus "$id"; xdotool key --clearmodifiers alt+F4 ;;
+    menu)
+      # Right-click on the strip, then Close by the keyboard (Up wraps to it).
+      xdotool mousemove $((x + 150)) $((y + 10)) click 3
+      sleep 0.5
+      xdotool key Up Return
+      ;;
+  esac
+  x11_wait_exit "$calc" 20 || x11_fail "closing by $how does not end the program"
+  [ "$x11_exit_code" = 0 ] || x11_fail "closing by $how: the program ended with $x11_exit_code"
+  [ -f "$wm_app/QOBAGRP.bmp" ] || x11_fail "closing by $how: no saved background"
+  grep -qx "NormPos(1024x768)=$x,$y,$((x + w)),$((y + h))" "$wm_ini" ||
+    x11_fail "closing by $how at $x,$y: the placement file holds: $(cat "$wm_ini" 2>/dev/null)"
+}
+
+wm_test() {
+  local wm=$1
+  command -v xwininfo >/dev/null 2>&1 || x11_fail "xwininfo is not installed"
+  command -v import >/dev/null 2>&1 || x11_fail "ImageMagick's import is not installed"
+  x11_setup
+  wm_start "$wm"
+  # A private copy: the saved background goes beside the executable.
+  wm_app="$x11_tmp/app"
+  mkdir "$wm_app"
+  cp "$RUMOKA_CALC" "$(dirname "$RUMOKA_CALC")/QOBAG01.bmp" "$wm_app/"
+  RUMOKA_CALC="$wm_app/$(basename "$RUMOKA_CALC")"
+  wm_ini="$XDG_CONFIG_HOME/$(basename "$RUMOKA_CALC").INI"
+  local title="るもか電卓" id x y w h run closes=(button alt-f4 menu)
+
+  # Ten starts, each dragged by its strip right after it shows.
+  for run in $(seq 10); do
+    x11_start_program calc
+    id=$(x11_wait_window "$title" 30) || x11_fail "start $run shows no window"
+    wm_wait_active "$id" "start $run"
+    read -r x y w h <<<"$(wm_geometry "$id")"
+    if [ "$run" = 1 ]; then
+      # No title bar or border of the manager's around the window: its frame
+      # is the window itself, and its own strip is at its top.
+      local extents
+      extents=$(xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p')
+      [ -z "$extents" ] || [ "$extents" = "0, 0, 0, 0" ] || x11_fail "$wm draws a frame: $extents"
+      local frame
+      frame=$(xwininfo -frame -id "$id" | awk -F: '/Absolute upper-left [XY]/ {gsub(/ /, "", $2); printf "%s ", $2}')
+      [ "$frame" = "$x $y " ] || x11_fail "$wm's frame starts at $frame, the window at $x $y"
+      # Fixed size: the size hints say so, and a maximise request changes nothing.
+      xprop -id "$id" WM_NORMAL_HINTS | grep -q "minimum size: $w by $h" || x11_fail "no minimum size $w x $h"
+      xprop -id "$id" WM_NORMAL_HINTS | grep -q "maximum size: $w by $h" || x11_fail "no maximum size $w x $h"
+      x11_helper maximize "$id"
+      sleep 1
+      [ "$(wm_geometry "$id")" = "$x $y $w $h" ] || x11_fail "maximising changed the window: $(wm_geometry "$id")"
+      xprop -id "$id" _NET_WM_STATE | grep -q MAXIMIZED && x11_fail "$wm marks the window maximised"
+    fi
+    # The pointer goes along on both axes, towards the middle of the screen
+    # (managers hold windows back at its edges); the window must follow it.
+    local gx=$((x + 150)) gy=$((y + 10)) dx=$((x < 320 ? 70 : -60)) dy=$((y < 220 ? 50 : -40)) step
+    xdotool mousemove $gx $gy
+    sleep 0.1
+    xdotool mousedown 1
+    for step in 1 2 3 4 5; do
+      xdotool mousemove $((gx + dx * step / 5)) $((gy + dy * step / 5))
+      sleep 0.05
+    done
+    xdotool mouseup 1
+    wm_expect_at "$id" $((x + dx)) $((y + dy)) "start $run, after dragging the strip by $dx,$dy"
+    wm_close_and_check "$id" "${closes[$((run % 3))]}"
+  done
+
+  x11_start_program calc
+  id=$(x11_wait_window "$title" 30) || x11_fail "the last start shows no window"
+  wm_wait_active "$id" "last start"
+  read -r x y w h <<<"$(wm_geometry "$id")"
+  # The strip: a gradient while active, one plain colour while another
+  # window is active.
+  local left=$((x + 2 + 30)) right=$((x + w - 2 - 80)) row=$((y + 2 + 2))
+  [ "$(wm_pixel $left $row)" != "$(wm_pixel $right $row)" ] || x11_fail "the active strip shows no gradient"
+  xmessage -geometry +0+0 other >/dev/null 2>&1 &
+  x11_pids+=($!)
+  local other
+  other=$(x11_wait_window xmessage 20) || x11_fail "xmessage shows no window"
+  xdotool windowactivate "$other" 2>/dev/null || x11_focus "$other"
+  wm_wait_active "$other" "xmessage"
+  sleep 0.5
+  [ "$(wm_pixel $left $row)" = "$(wm_pixel $right $row)" ] || x11_fail "the inactive strip is not plain"
+  kill "$!" 2>/dev/null || true
+
+  # Minimised by its own button, and back.
+  xdotool mousemove $((x + w - 2 - 12 - 2 * 20 - 2)) $((y + 2 + 10)) click 1
+  local deadline=$((SECONDS + 10))
+  until xprop -id "$id" WM_STATE | grep -q Iconic; do
+    [ $SECONDS -lt $deadline ] || x11_fail "the minimise button does not minimise"
+    sleep 0.1
+  done
+  xdotool windowactivate "$id" 2>/dev/null || xdotool windowmap "$id"
+  deadline=$((SECONDS + 10))
+  until xprop -id "$id" WM_STATE | grep -q Normal; do
+    [ $SECONDS -lt $deadline ] || x11_fail "the window does not come back from minimised"
+    sleep 0.1
+  done
+  wm_expect_at "$id" "$x" "$y" "after restoring"
+
+  # The window menu's Move: the manager moves the window by the keyboard.
+  wm_wait_active "$id" "after restoring"
+  xdotool mousemove $((x + 150)) $((y + 10)) click 3
+  sleep 0.5
+  xdotool key m
+  sleep 0.5
+  xdotool key Right Right Right Right Down Down
+  sleep 0.3
+  xdotool key Return
+  sleep 0.5
+  local x2 y2
+  read -r x2 y2 _ _ <<<"$(wm_geometry "$id")"
+  [ "$x2" -gt "$x" ] && [ "$y2" -gt "$y" ] || x11_fail "the menu's Move did not move the window by the keyboard: $x,$y to $x2,$y2"
+  wm_close_and_check "$id" menu
+  echo "PASS"
+}

@@ -1,0 +1,39 @@
+// What the frameless window needs of the X11 desktop that Qt does not offer
+// reliably: the window's true place on the screen, and move requests to the
+// window manager. Everything here does nothing (and says so) on any other
+// platform.
+#pragma once
+
+#include <QPoint>
+#include <optional>
+
+class QWidget;
+
+namespace x11 {
+
+// True when the program runs on X11 (Qt's xcb platform).
+bool Active();
+
+// Where the window's top-left corner is on the screen, asked of the X server.
+std::optional<QPoint> WindowOrigin(const QWidget& window);
+
+// Qt learns where a window is from the ConfigureNotify events it handles,
+// and for a real one it asks the server at the time it handles it. When the
+// window manager has just reparented the window into its frame, that answer
+// can be the new frame's place before the manager moved it there (0,0); a
+// manager that sends no synthetic ConfigureNotify afterwards (openbox) leaves
+// the native window at (0,0) in Qt's eyes, while the widget still holds the
+// place it was given before the first show. After a move by the manager the
+// widget can lag behind in the same way. Corrects both to the true place;
+// true when either was wrong.
+bool SyncPosition(QWidget& window);
+
+// _NET_WM_MOVERESIZE directions used here.
+enum class TMoveKind { mkPointer = 8, mkKeyboard = 10 };
+
+// Asks the window manager to move the window: by the pointer with the left
+// button held (`global`: where the pointer is, in screen coordinates), or by
+// the keyboard. False when the manager does not offer it.
+bool StartMove(QWidget& window, TMoveKind kind, QPoint global);
+
+}  // namespace x11
