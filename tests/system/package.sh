@@ -21,7 +21,8 @@ while [ "$build" != / ] && [ ! -f "$build/CPackConfig.cmake" ]; do build=$(dirna
 
 x11_setup
 out="$x11_tmp/package"
-(cd "$build" && cpack -G DEB -B "$out") >"$x11_tmp/cpack.log" 2>&1 || x11_fail "cpack failed: $(tail -n 20 "$x11_tmp/cpack.log")"
+# Under a strict umask, which must not leak into the package's permissions.
+(umask 077 && cd "$build" && cpack -G DEB -B "$out") >"$x11_tmp/cpack.log" 2>&1 || x11_fail "cpack failed: $(tail -n 20 "$x11_tmp/cpack.log")"
 debs=("$out"/rumoka-calc_*.deb)
 [ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || x11_fail "cpack made no single rumoka-calc_*.deb"
 deb=${debs[0]}
