@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package, built by CPack from this build tree into a temporary
 # folder (never installed): its files, its dependencies, a valid desktop
-# entry whose icon and window class match, and an unpacked copy that starts
-# through its bin/ symlink and keeps its pictures in its own folder.
+# entry whose icon and window class match, AppStream metadata, manual page and
+# copyright file that their checkers accept, a package that lintian passes,
+# and an unpacked copy that starts through its bin/ symlink and keeps its
+# pictures in its own folder.
 set -euo pipefail
 source "$(dirname "$0")/lib/x11.bash"
 
@@ -19,7 +21,8 @@ while [ "$build" != / ] && [ ! -f "$build/CPackConfig.cmake" ]; do build=$(dirna
 
 x11_setup
 out="$x11_tmp/package"
-(cd "$build" && cpack -G DEB -B "$out") >"$x11_tmp/cpack.log" 2>&1 || x11_fail "cpack failed: $(tail -n 20 "$x11_tmp/cpack.log")"
+# Under a strict umask, which must not leak into the package's permissions.
+(umask 077 && cd "$build" && cpack -G DEB -B "$out") >"$x11_tmp/cpack.log" 2>&1 || x11_fail "cpack failed: $(tail -n 20 "$x11_tmp/cpack.log")"
 debs=("$out"/rumoka-calc_*.deb)
 [ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || x11_fail "cpack made no single rumoka-calc_*.deb"
 deb=${debs[0]}
@@ -31,9 +34,13 @@ expected=$(sort <<'LIST'
 ./usr/bin/rumoka-calc
 ./usr/lib/rumoka-calc/QOBAG01.bmp
 ./usr/lib/rumoka-calc/rumoka-calc
-./usr/share/applications/rumoka-calc.desktop
+./usr/share/applications/io.github.rumoka_calc.rumoka_calc.desktop
+./usr/share/doc/rumoka-calc/changelog.gz
+./usr/share/doc/rumoka-calc/copyright
 ./usr/share/icons/hicolor/32x32/apps/rumoka-calc.png
 ./usr/share/icons/hicolor/scalable/apps/rumoka-calc.svg
+./usr/share/man/man1/rumoka-calc.1.gz
+./usr/share/metainfo/io.github.rumoka_calc.rumoka_calc.metainfo.xml
 LIST
 )
 [ "$files" = "$expected" ] || x11_fail "package files differ:
@@ -41,6 +48,11 @@ $(diff <(echo "$expected") <(echo "$files") || true)"
 grep -Eq '^lrwxrwxrwx .* \./usr/bin/rumoka-calc -> \.\./lib/rumoka-calc/rumoka-calc$' <<<"$listing" ||
   x11_fail "usr/bin/rumoka-calc is not a relative link to the program"
 grep -Eq '^-rwxr-xr-x .* \./usr/lib/rumoka-calc/rumoka-calc$' <<<"$listing" || x11_fail "the program is not executable"
+# Folders 0755 and the other files 0644, all owned by root.
+odd=$(awk '$2 != "root/root" || ($1 ~ /^d/ && $1 != "drwxr-xr-x") ||
+  ($1 ~ /^-/ && $1 != "-rw-r--r--" && $6 != "./usr/lib/rumoka-calc/rumoka-calc")' <<<"$listing")
+[ -z "$odd" ] || x11_fail "unusual owners or permissions:
+$odd"
 
 # Control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -58,7 +70,8 @@ dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qx './postrm' || x11_fail "no po
 # The unpacked tree.
 root="$x11_tmp/root"
 dpkg-deb -x "$deb" "$root"
-desktop="$root/usr/share/applications/rumoka-calc.desktop"
+app_id=io.github.rumoka_calc.rumoka_calc
+desktop="$root/usr/share/applications/$app_id.desktop"
 desktop-file-validate "$desktop" || x11_fail "desktop-file-validate rejects the desktop entry"
 key() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(key Name)" = "るもか電卓" ] || x11_fail "Name is '$(key Name)'"
@@ -84,6 +97,62 @@ if command -v compare >/dev/null 2>&1; then
     differ=$(compare -metric AE -fuzz 10% "$png" "$x11_tmp/svg32.png" null: 2>&1 || true)
     [ "$differ" -le 40 ] 2>/dev/null || x11_fail "the SVG icon at 32x32 differs from the PNG in $differ pixels"
   fi
+fi
+
+# The AppStream metadata names the desktop entry and the launcher, and
+# passes the validator's strictest level.
+metainfo="$root/usr/share/metainfo/$app_id.metainfo.xml"
+python3 - "$metainfo" "$app_id" <<'PY' || x11_fail "the metainfo does not name the entry and the launcher"
+import sys, xml.etree.ElementTree as ET
+root, app_id = ET.parse(sys.argv[1]).getroot(), sys.argv[2]
+assert root.findtext("id") == app_id, root.findtext("id")
+assert root.find("launchable[@type='desktop-id']").text == app_id + ".desktop"
+assert root.findtext("provides/binary") == "rumoka-calc"
+assert root.find("releases/release[@version='1.0.0']") is not None
+PY
+if command -v appstreamcli >/dev/null 2>&1; then
+  # The whole tree (the metainfo with its file name, the desktop entry, the
+  # icon); any remark, pedantic ones included, fails.
+  report=$(appstreamcli validate-tree --pedantic --no-net --no-color "$root" 2>&1) ||
+    x11_fail "appstreamcli rejects the metainfo: $report"
+  [ -z "$(grep -E '^ *[EWIP]:' <<<"$report")" ] || x11_fail "appstreamcli remarks on the metainfo: $report"
+else
+  echo "not checked: appstreamcli is not installed (Debian package appstream)"
+fi
+
+# The manual page: compressed, and clean for mandoc down to style remarks.
+man_page="$root/usr/share/man/man1/rumoka-calc.1.gz"
+gzip -t "$man_page" || x11_fail "the manual page is not a valid gzip file"
+zcat "$man_page" | grep -q '^\.TH RUMOKA-CALC 1 ' || x11_fail "the manual page has no .TH line for section 1"
+if command -v mandoc >/dev/null 2>&1; then
+  report=$(zcat "$man_page" | mandoc -Tlint -W style 2>&1) || true
+  [ -z "$report" ] || x11_fail "mandoc remarks on the manual page: $report"
+else
+  echo "not checked: mandoc is not installed (Debian package mandoc)"
+fi
+
+# The copyright file is machine-readable and carries the licence of LICENSE
+# word for word.
+copyright="$root/usr/share/doc/rumoka-calc/copyright"
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  x11_fail "the copyright file is not in the machine-readable format"
+words() { tr -s ' \n' '\n\n' | grep -v '^\.\?$'; }
+licence=$(sed -n '/^License: Expat$/,/^$/{/^ /p}' "$copyright" | sed '/^ Permission/,$!d' | words)
+[ -n "$licence" ] && [ "$licence" = "$(sed -n '/^Permission/,$p' "$RUMOKA_SOURCE_DIR/LICENSE" | words)" ] ||
+  x11_fail "the copyright file's Expat text differs from LICENSE"
+
+# lintian: no errors and no warnings. Its remarks below that (the default
+# picture under usr/lib, where the program looks for it; the sanitizer
+# build's unfortified calls) are shown, not failed on.
+if command -v lintian >/dev/null 2>&1; then
+  # Exit status 1 only says that something was found; more is lintian's own failure.
+  status=0
+  report=$(lintian --no-cfg --display-level '>=pedantic' "$deb" 2>&1) || status=$?
+  [ "$status" -le 1 ] || x11_fail "lintian failed ($status): $report"
+  [ -z "$(grep -E '^[EW]:' <<<"$report")" ] || x11_fail "lintian finds: $report"
+  grep -E '^[IP]:' <<<"$report" || true
+else
+  echo "not checked: lintian is not installed (Debian package lintian)"
 fi
 
 # The unpacked program starts through the bin/ link, shows the default
