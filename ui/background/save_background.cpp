@@ -21,7 +21,7 @@ void SaveBackground(const TImage& image, const QString& path) {
   try {
     bytes = EncodeBmp(*bitmap);
   } catch (const std::bad_alloc&) {
-    throw EOutOfMemory(std::string(msg::kOutOfMemory));
+    ThrowOutOfMemory();
   }
 
   const TReplaceResult result =
