@@ -111,12 +111,17 @@ inline std::string Fault(std::string_view input, const std::filesystem::path& pa
     written = doc.Text();
     input = written;
   } else {
-    file.Write(doc);
+    // As the profile calls do it: the file read again, the keys set, the
+    // file replaced.
+    file.WriteStrings(section, set);
   }
   const TIniDocument back = read();
   if (back.Text() != doc.Text()) return "the written file differs from the document";
   for (std::size_t i = 0; i < names.size(); ++i) {
     const auto& [s, k] = names[i];
+    // One value also through the single-call reader (each call reads the file).
+    if (!path.empty() && i + 1 == names.size() && file.ReadString(s, k, "\n") != expected[i].value_or("\n"))
+      return "[" + s + "] " + k + " reads back otherwise from the file";
     if (back.Get(s, k) != expected[i])
       return "[" + s + "] " + k + " reads back as \"" + back.Get(s, k, "(none)") + "\", expected \"" +
              expected[i].value_or("(none)") + "\"";
