@@ -1,5 +1,9 @@
-// Any bytes drawn as a BMP: failures are fine, crashes, leaks and runaway
-// memory or time are not.
+// Any bytes drawn as a BMP, read from memory or from a file (the last
+// byte's low bit picks which): failures are fine, crashes, leaks and
+// runaway memory or time are not.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "picture/codec/codec.h"
 
 namespace {
@@ -30,9 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // the time faulting in the pages of a new mapping.
   static Raster raster(24);
   if (!RowSmallEnough(data, size)) return 0;
-  SpanSource src({data, size});
   try {
-    DrawBmp(src, raster);
+    if (size > 0 && (data[size - 1] & 1)) {
+      static const int fd = ::memfd_create("fuzz_bmp", MFD_CLOEXEC);
+      if (fd < 0 || ::ftruncate(fd, 0) != 0 || ::pwrite(fd, data, size, 0) != ssize_t(size) ||
+          ::lseek(fd, 0, SEEK_SET) != 0)
+        return 0;
+      FileSource src(fd);
+      DrawBmp(src, raster);
+    } else {
+      SpanSource src({data, size});
+      DrawBmp(src, raster);
+    }
   } catch (const Exception&) {
   }
   return 0;
