@@ -1,11 +1,15 @@
-// Any text converted to a number, and the number back to text.
-#include "base/errors.h"
-#include "core/number_text.h"
+// Any text converted to a number, the number shown and read again (see
+// number_text_round_trip.h).
+#include <cstdio>
+#include <cstdlib>
+
+#include "fuzz/number_text_round_trip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  try {
-    NumberToText(TextToNumber({reinterpret_cast<const char*>(data), size}));
-  } catch (const Exception&) {
+  const std::string fault = number_text_round_trip::Fault({reinterpret_cast<const char*>(data), size});
+  if (!fault.empty()) {
+    std::fprintf(stderr, "number text round trip: %s\n", fault.c_str());
+    std::abort();
   }
   return 0;
 }

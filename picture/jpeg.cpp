@@ -78,6 +78,9 @@ struct FileInput {
   int fd;
   bool readFailed = false;
   bool startOfFile = true;
+  // Past the end a read only finds the end again, and skipping a long
+  // marker there asks for a refill every two bytes: no system call each.
+  bool atEnd = false;
   JOCTET buffer[64 * 1024];
 
   static FileInput& Of(j_decompress_ptr cinfo) { return *reinterpret_cast<FileInput*>(cinfo->src); }
@@ -86,15 +89,15 @@ struct FileInput {
   static void Term(j_decompress_ptr) {}
   static boolean Fill(j_decompress_ptr cinfo) {
     FileInput& in = Of(cinfo);
-    ssize_t got;
-    do {
-      got = ::read(in.fd, in.buffer, sizeof in.buffer);
-    } while (got < 0 && errno == EINTR);
+    ssize_t got = 0;
+    while (!in.atEnd && (got = ::read(in.fd, in.buffer, sizeof in.buffer)) < 0 && errno == EINTR) {
+    }
     if (got < 0) {
       in.readFailed = true;
       ERREXIT(cinfo, JERR_FILE_READ);
     }
     if (got == 0) {
+      in.atEnd = true;
       if (in.startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
       WARNMS(cinfo, JWRN_JPEG_EOF);
       in.buffer[0] = 0xFF;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "picture/raster.h"
@@ -18,9 +20,13 @@ class StretchCanvas {
  public:
   // Pixels the picture never supplies stay black.
   StretchCanvas(std::int64_t srcW, std::int64_t srcH, int bitsPerPixel)
-      : map_(srcW, srcH),
-        bitsPerPixel_(bitsPerPixel),
-        pixels_(std::size_t{kBackgroundWidth} * kBackgroundHeight, 0) {}
+      : map_(srcW, srcH), bitsPerPixel_(bitsPerPixel), pixels_(std::move(Spare())) {
+    pixels_.resize(std::size_t{kBackgroundWidth} * kBackgroundHeight);
+    std::memset(pixels_.data(), 0, pixels_.size() * sizeof pixels_[0]);
+  }
+  ~StretchCanvas() { Spare() = std::move(pixels_); }
+  StretchCanvas(const StretchCanvas&) = delete;
+  StretchCanvas& operator=(const StretchCanvas&) = delete;
 
   const StretchMap& Map() const { return map_; }
   bool Wants(std::int64_t sy) const {
@@ -39,6 +45,14 @@ class StretchCanvas {
   void MoveInto(Raster& dst) { dst.pixels.swap(pixels_); }
 
  private:
+  // The pixels a canvas leaves behind (after MoveInto, the background's old
+  // ones), kept for the next: a fresh mapping of this size costs more in
+  // page faults than the draw itself when pictures are drawn in a loop.
+  static std::vector<std::uint32_t>& Spare() {
+    thread_local std::vector<std::uint32_t> spare;
+    return spare;
+  }
+
   StretchMap map_;
   int bitsPerPixel_;
   std::vector<std::uint32_t> pixels_;
