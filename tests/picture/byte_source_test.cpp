@@ -7,7 +7,10 @@
 
 #include <thread>
 
+#include "base/errors.h"
 #include "fixtures.h"
+#include "picture/bmp.h"
+#include "picture/byte_source.h"
 
 namespace {
 
