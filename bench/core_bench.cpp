@@ -44,10 +44,10 @@ namespace {
 // allocates and every counted allocation is the engine's.
 class FixedDisplay final : public TCalcDisplay {
  public:
-  std::string_view GetMainText() const override { return {main_.data(), mainLen_}; }
-  void SetMainText(std::string_view t) override { mainLen_ = Put(main_, t); }
-  void SetOperatorText(std::string_view t) override { opLen_ = Put(op_, t); }
-  void SetMemoryText(std::string_view t) override { memLen_ = Put(mem_, t); }
+  std::string_view GetMainText() const override { return {main_.data(), main_len_}; }
+  void SetMainText(std::string_view t) override { main_len_ = Put(main_, t); }
+  void SetOperatorText(std::string_view t) override { op_len_ = Put(op_, t); }
+  void SetMemoryText(std::string_view t) override { mem_len_ = Put(mem_, t); }
   void ToggleHelpPanel() override { help_ = !help_; }
 
  private:
@@ -58,7 +58,7 @@ class FixedDisplay final : public TCalcDisplay {
     return n;
   }
   std::array<char, 256> main_{}, op_{}, mem_{};
-  std::size_t mainLen_ = 0, opLen_ = 0, memLen_ = 0;
+  std::size_t main_len_ = 0, op_len_ = 0, mem_len_ = 0;
   bool help_ = false;
 };
 

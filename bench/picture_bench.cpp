@@ -83,20 +83,20 @@ int main(int argc, char** argv) {
   Raster raster(depth);
   try {
     switch (KindByExtension(path)) {
-      case PictureKind::Bitmap: {
+      case PictureKind::pkBitmap: {
         FileSource source(fd);
         DrawBmp(source, raster);
         phase("read+draw");
         break;
       }
-      case PictureKind::Jpeg: {
+      case PictureKind::pkJpeg: {
         JpegPicture picture = JpegPicture::LoadFile(fd);
         phase("load");
         picture.Draw(raster, fd, memoryLimit);
         phase("draw");
         break;
       }
-      case PictureKind::None:
+      case PictureKind::pkNone:
         std::fprintf(stderr, "picture_bench: %s is neither .bmp nor .jpg\n", path);
         return 2;
     }

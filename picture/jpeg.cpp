@@ -297,7 +297,7 @@ JpegPicture JpegPicture::Load(std::vector<std::uint8_t> bytes) {
 
 JpegPicture JpegPicture::LoadFile(int fd) {
   JpegPicture picture;
-  picture.fromFile_ = true;
+  picture.from_file_ = true;
   try {
     // An empty file is taken as it is, as empty bytes are.
     unsigned char first;
@@ -331,14 +331,14 @@ std::size_t JpegMemoryLimit() {
 }
 
 void JpegPicture::Draw(Raster& dst, int fd, std::size_t memoryLimit) const {
-  if (fromFile_ && fd < 0) throw std::invalid_argument("JpegPicture::Draw: a file picture needs its file");
+  if (from_file_ && fd < 0) throw std::invalid_argument("JpegPicture::Draw: a file picture needs its file");
   try {
     std::unique_ptr<FileInput> file;
-    if (fromFile_) {
+    if (from_file_) {
       Rewind(fd);
       file = std::make_unique<FileInput>(fd);
     }
-    DrawContext ctx{{fromFile_ ? nullptr : &bytes_, file.get(), memoryLimit}, dst.bitsPerPixel, std::nullopt, {}, {}};
+    DrawContext ctx{{from_file_ ? nullptr : &bytes_, file.get(), memoryLimit}, dst.bitsPerPixel, std::nullopt, {}, {}};
     Decode(ctx.input, DrawBody, &ctx);
     ctx.canvas->MoveInto(dst);
   } catch (const std::bad_alloc&) {

@@ -148,19 +148,19 @@ void TForm5::ReportFailure(std::exception_ptr failure) noexcept {
 // the title bar and Client at its fixed size inside the border, and fixes the
 // window to the layout's size.
 void TForm5::BuildFrame() {
-  FrameLayout_ = new QVBoxLayout(this);
-  FrameLayout_->setContentsMargins(kBorderWidth, kBorderWidth, kBorderWidth, kBorderWidth);
-  FrameLayout_->setSpacing(0);
-  FrameLayout_->setSizeConstraint(QLayout::SetFixedSize);
+  frame_layout_ = new QVBoxLayout(this);
+  frame_layout_->setContentsMargins(kBorderWidth, kBorderWidth, kBorderWidth, kBorderWidth);
+  frame_layout_->setSpacing(0);
+  frame_layout_->setSizeConstraint(QLayout::SetFixedSize);
   RxGradientCaption1 = new TRxGradientCaption(*this);
   RxGradientCaption1->SetFormCaption(ToQString(layout::kCaption));
-  FrameLayout_->addWidget(RxGradientCaption1);
+  frame_layout_->addWidget(RxGradientCaption1);
   NameTitleBar(RxGradientCaption1, windowTitle());
   Client = new QWidget(this);
   Client->setObjectName("Client");
   Client->setFixedSize(layout::kClientWidth, layout::kClientHeight);
-  FrameLayout_->addWidget(Client);
-  FrameLayout_->activate();
+  frame_layout_->addWidget(Client);
+  frame_layout_->activate();
 }
 
 // The thin fixed frame of the window: a raised 3D edge in the desktop's
@@ -298,12 +298,12 @@ TLabel* TForm5::LabelByNumber(int number) const {
   return this->*kLabelMembers[static_cast<size_t>(number)];
 }
 
-void TForm5::HandleKey(int32_t code) { Engine_.HandleKey(code); }
+void TForm5::HandleKey(int32_t code) { engine_.HandleKey(code); }
 
-void TForm5::ApplyOperator(TOperator op) { Engine_.ApplyOperator(op); }
+void TForm5::ApplyOperator(TOperator op) { engine_.ApplyOperator(op); }
 
 void TForm5::SetMainText(std::string_view text) {
-  MainText_.assign(text);
+  main_text_.assign(text);
   Label1->SetCaption(ToQString(text));
 }
 
@@ -400,8 +400,8 @@ bool TForm5::focusNextPrevChild(bool next) {
 
 void TForm5::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (FirstShowDone_) return;
-  FirstShowDone_ = true;
+  if (first_show_done_) return;
+  first_show_done_ = true;
   // The window is centred after the restore and FormShow, even when either fails.
   struct CentreUnlessPlaced {
     TForm5& form;
@@ -414,7 +414,7 @@ void TForm5::showEvent(QShowEvent* event) {
 }
 
 void TForm5::CenterOnScreen() {
-  FrameLayout_->activate();
+  frame_layout_->activate();
   const QScreen* screen = this->screen();
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return;

@@ -77,10 +77,10 @@ class TForm5 : public QWidget, public TCalcDisplay {
   // The calculator. HandleKey lets the core's failures through to the event loop.
   void HandleKey(int32_t code);
   void ApplyOperator(TOperator op);
-  TCalcEngine& Engine() { return Engine_; }
+  TCalcEngine& Engine() { return engine_; }
 
   // TCalcDisplay, backed by Label1, Label2, Label3 and Panel3.
-  std::string_view GetMainText() const override { return MainText_; }
+  std::string_view GetMainText() const override { return main_text_; }
   void SetMainText(std::string_view text) override;
   void SetOperatorText(std::string_view text) override;
   void SetMemoryText(std::string_view text) override;
@@ -138,11 +138,11 @@ class TForm5 : public QWidget, public TCalcDisplay {
 
   // The window's layout: the title bar above Client, inside the border. Its
   // size constraint fixes the window to whatever it holds.
-  QVBoxLayout* FrameLayout() const { return FrameLayout_; }
+  QVBoxLayout* FrameLayout() const { return frame_layout_; }
   // Centres the window (outer size) on its screen, clamped to the top-left corner.
   void CenterOnScreen();
   bool HelpPanelShown() const;
-  bool FirstShowDone() const { return FirstShowDone_; }
+  bool FirstShowDone() const { return first_show_done_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -165,9 +165,9 @@ class TForm5 : public QWidget, public TCalcDisplay {
   void ReportFailure(std::exception_ptr failure) noexcept;
   void RunDestroyStep(const std::function<void()>& step) noexcept;
 
-  QVBoxLayout* FrameLayout_ = nullptr;
-  TCustomColorsScope CustomColors_;
-  std::string MainText_ = "0";
-  TCalcEngine Engine_{*this};
-  bool FirstShowDone_ = false;
+  QVBoxLayout* frame_layout_ = nullptr;
+  TCustomColorsScope custom_colors_;
+  std::string main_text_ = "0";
+  TCalcEngine engine_{*this};
+  bool first_show_done_ = false;
 };

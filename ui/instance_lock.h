@@ -18,7 +18,7 @@ class TInstanceLock {
   TInstanceLock& operator=(const TInstanceLock&) = delete;
 
   // Another process holds the lock: this copy must not run.
-  bool HeldElsewhere() const { return heldElsewhere_; }
+  bool HeldElsewhere() const { return held_elsewhere_; }
   // This process holds the lock (false also when the lock file could not be
   // made: the program then runs without a lock).
   bool Held() const { return fd_ >= 0; }
@@ -33,5 +33,5 @@ class TInstanceLock {
 
  private:
   int fd_ = -1;
-  bool heldElsewhere_ = false;
+  bool held_elsewhere_ = false;
 };

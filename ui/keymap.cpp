@@ -299,35 +299,35 @@ class TKeymapSource {
   xkb_keymap* X11Keymap(bool refresh) {
     if (!context_) return nullptr;
     const auto now = std::chrono::steady_clock::now();
-    if (x11Tried_ && !(refresh && now - x11BuiltAt_ > std::chrono::seconds(1))) {
-      return x11Keymap_.get();
+    if (x11_tried_ && !(refresh && now - x11_built_at_ > std::chrono::seconds(1))) {
+      return x11_keymap_.get();
     }
-    x11Tried_ = true;
-    x11BuiltAt_ = now;
+    x11_tried_ = true;
+    x11_built_at_ = now;
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection) return x11Keymap_.get();
+    if (!connection) return x11_keymap_.get();
     if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION,
                                      XKB_X11_MIN_MINOR_XKB_VERSION,
                                      XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr,
                                      nullptr, nullptr)) {
-      return x11Keymap_.get();
+      return x11_keymap_.get();
     }
     const int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
-    if (device == -1) return x11Keymap_.get();
+    if (device == -1) return x11_keymap_.get();
     TKeymapPtr fresh(xkb_x11_keymap_new_from_device(context_.get(), connection, device,
                                                     XKB_KEYMAP_COMPILE_NO_FLAGS));
-    if (fresh) x11Keymap_ = std::move(fresh);
-    return x11Keymap_.get();
+    if (fresh) x11_keymap_ = std::move(fresh);
+    return x11_keymap_.get();
   }
 
   xkb_keymap* DefaultKeymap() {
     if (!context_) return nullptr;
-    if (!defaultTried_) {
-      defaultTried_ = true;
-      defaultKeymap_.reset(BuildDefaultKeymap());
+    if (!default_tried_) {
+      default_tried_ = true;
+      default_keymap_.reset(BuildDefaultKeymap());
     }
-    return defaultKeymap_.get();
+    return default_keymap_.get();
   }
 
  private:
@@ -361,11 +361,11 @@ class TKeymapSource {
   }
 
   TContextPtr context_;
-  TKeymapPtr x11Keymap_;
-  bool x11Tried_ = false;
-  std::chrono::steady_clock::time_point x11BuiltAt_{};
-  TKeymapPtr defaultKeymap_;
-  bool defaultTried_ = false;
+  TKeymapPtr x11_keymap_;
+  bool x11_tried_ = false;
+  std::chrono::steady_clock::time_point x11_built_at_{};
+  TKeymapPtr default_keymap_;
+  bool default_tried_ = false;
 };
 
 bool SameLetterOrSymbol(xkb_keysym_t a, xkb_keysym_t b) {

@@ -68,9 +68,9 @@ Bytes JpegBytes() {
 }
 
 enum class TOutcome {
-  kUnchanged,  // the background is as it was
-  kDrawn,      // the dropped picture covers it
-  kAny,        // either, or partly drawn: only a crash or hang would fail
+  ocUnchanged,  // the background is as it was
+  ocDrawn,      // the dropped picture covers it
+  ocAny,        // either, or partly drawn: only a crash or hang would fail
 };
 
 class DropTest : public ::testing::Test {
@@ -123,9 +123,9 @@ class DropTest : public ::testing::Test {
       ASSERT_EQ(shown.size(), 1u) << "no message";
       EXPECT_TRUE(messages.count(shown.front())) << "reported: " << shown.front();
     }
-    if (outcome == TOutcome::kUnchanged) {
+    if (outcome == TOutcome::ocUnchanged) {
       EXPECT_TRUE(AllPixels(kBefore)) << "the background changed";
-    } else if (outcome == TOutcome::kDrawn) {
+    } else if (outcome == TOutcome::ocDrawn) {
       EXPECT_TRUE(AllPixels(kDropped)) << "the picture was not drawn";
     }
   }
@@ -155,7 +155,7 @@ TEST_F(DropTest, ThingsThatAreNotRegularFilesDrawNothing) {
   for (const char* name : {"folder.bmp", "folder.JPG", "fifo.bmp", "fifo.jpg", "null.bmp", "zero.bmp", "zero.jpg",
                            "random.bmp", "dangling.bmp", "linked-folder.jpg", "missing.bmp"}) {
     SCOPED_TRACE(name);
-    Expect(Path(name), {}, TOutcome::kUnchanged);
+    Expect(Path(name), {}, TOutcome::ocUnchanged);
   }
 }
 
@@ -167,23 +167,23 @@ TEST_F(DropTest, ContentThatDoesNotMatchTheName) {
   WriteFile(Path("picture.png"), SolidBmp(kDropped));
   {
     SCOPED_TRACE("JPEG data named .bmp");
-    Expect(Path("jpeg.bmp"), {kInvalidBitmap}, TOutcome::kUnchanged);
+    Expect(Path("jpeg.bmp"), {kInvalidBitmap}, TOutcome::ocUnchanged);
   }
   {
     SCOPED_TRACE("BMP data named .jpg: passed over silently");
-    Expect(Path("bitmap.jpg"), {}, TOutcome::kUnchanged);
+    Expect(Path("bitmap.jpg"), {}, TOutcome::ocUnchanged);
   }
   {
     SCOPED_TRACE("empty .JPG: the decoder's empty-input error");
-    Expect(Path("empty.JPG"), {"JPEG error #" + std::to_string(JERR_INPUT_EMPTY) + "."}, TOutcome::kUnchanged);
+    Expect(Path("empty.JPG"), {"JPEG error #" + std::to_string(JERR_INPUT_EMPTY) + "."}, TOutcome::ocUnchanged);
   }
   {
     SCOPED_TRACE("five bytes named .bmp");
-    Expect(Path("text.bmp"), {kReadError, kInvalidBitmap}, TOutcome::kUnchanged);
+    Expect(Path("text.bmp"), {kReadError, kInvalidBitmap}, TOutcome::ocUnchanged);
   }
   {
     SCOPED_TRACE("neither extension");
-    Expect(Path("picture.png"), {}, TOutcome::kUnchanged);
+    Expect(Path("picture.png"), {}, TOutcome::ocUnchanged);
   }
 }
 
@@ -222,15 +222,15 @@ TEST_F(DropTest, FilesCutShort) {
   WriteFile(Path("cut-file-header.bmp"), Bytes(whole.begin(), whole.begin() + 9));
   {
     SCOPED_TRACE("pixels missing: read as far as they go");
-    Expect(Path("header-only.bmp"), {}, TOutcome::kAny);
-    Expect(Path("half.bmp"), {}, TOutcome::kAny);
+    Expect(Path("header-only.bmp"), {}, TOutcome::ocAny);
+    Expect(Path("half.bmp"), {}, TOutcome::ocAny);
     // The bottom-up rows that are there are drawn.
     EXPECT_EQ(form.Image1->Bitmap()->pixels.back(), kDropped);
   }
   {
     SCOPED_TRACE("headers cut short");
-    Expect(Path("cut-info.bmp"), {kReadError, kInvalidBitmap}, TOutcome::kUnchanged);
-    Expect(Path("cut-file-header.bmp"), {kReadError}, TOutcome::kUnchanged);
+    Expect(Path("cut-info.bmp"), {kReadError, kInvalidBitmap}, TOutcome::ocUnchanged);
+    Expect(Path("cut-file-header.bmp"), {kReadError}, TOutcome::ocUnchanged);
   }
 }
 
@@ -308,11 +308,11 @@ TEST_F(DropTest, NamesOfEveryKind) {
 
   for (const std::string& path : {Path("日本語.bmp"), Path("spaces and 'quotes' #1 %20.BMP"), Path(japanese + ".bmp"), fits}) {
     SCOPED_TRACE(path);
-    Expect(path, {}, TOutcome::kDrawn);
+    Expect(path, {}, TOutcome::ocDrawn);
   }
   for (const std::string& path : {cut, longest, base + std::string(300, 'x') + ".bmp"}) {
     SCOPED_TRACE(path);
-    Expect(path, {}, TOutcome::kUnchanged);
+    Expect(path, {}, TOutcome::ocUnchanged);
   }
 }
 
@@ -321,7 +321,7 @@ TEST_F(DropTest, UnreadableFileIsReportedWithItsPath) {
   const std::string path = Path("locked.bmp");
   WriteFile(path, SolidBmp(kDropped));
   ASSERT_EQ(chmod(path.c_str(), 0), 0);
-  Expect(path, {"ﾌｧｲﾙ " + path + " は開けません."}, TOutcome::kUnchanged);
+  Expect(path, {"ﾌｧｲﾙ " + path + " は開けません."}, TOutcome::ocUnchanged);
 }
 
 }  // namespace

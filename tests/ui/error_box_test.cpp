@@ -41,7 +41,7 @@ class TQtLeaksExpected {
 
 class ErrorBoxTest : public ::testing::Test {
  protected:
-  TQtLeaksExpected leaksExpected_;
+  TQtLeaksExpected leaks_expected_;
   void SetUp() override {
     TApplication::SetTitle(QStringLiteral("るもか電卓"));
     previous_ = SetErrorReporter([this](const QString& caption, const QString& text) {

@@ -147,13 +147,13 @@ void DrawJpegFile(const QString& path, TImage& image, TJpegHolder& holder) {
 
 void DrawPictureFile(const QString& path, TImage& image, TJpegHolder& holder) {
   switch (KindByExtension(path.toStdString())) {
-    case PictureKind::Bitmap:
+    case PictureKind::pkBitmap:
       DrawBitmapFile(path, image);
       break;
-    case PictureKind::Jpeg:
+    case PictureKind::pkJpeg:
       DrawJpegFile(path, image, holder);
       break;
-    case PictureKind::None:
+    case PictureKind::pkNone:
       break;
   }
 }
