@@ -116,8 +116,6 @@ TForm5::TForm5(QWidget* parent)
     }
   };
   SaveOnDestroyHook = [this] { FormStorage1.SaveAtDestroy(); };
-
-  FormCreate(this);
 }
 
 TForm5::~TForm5() {
@@ -299,8 +297,6 @@ TLabel* TForm5::LabelByNumber(int number) const {
 }
 
 void TForm5::HandleKey(int32_t code) { engine_.HandleKey(code); }
-
-void TForm5::ApplyOperator(TOperator op) { engine_.ApplyOperator(op); }
 
 void TForm5::SetMainText(std::string_view text) {
   main_text_.assign(text);

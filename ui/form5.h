@@ -76,7 +76,6 @@ class TForm5 : public QWidget, public TCalcDisplay {
 
   // The calculator. HandleKey lets the core's failures through to the event loop.
   void HandleKey(int32_t code);
-  void ApplyOperator(TOperator op);
   TCalcEngine& Engine() { return engine_; }
 
   // TCalcDisplay, backed by Label1, Label2, Label3 and Panel3.
@@ -107,7 +106,6 @@ class TForm5 : public QWidget, public TCalcDisplay {
   static constexpr int kBorderWidth = 2;
 
   // Event handlers, under the names the form gives them.
-  void FormCreate(QObject* Sender);
   void FormShow(QObject* Sender);
   void FormDestroy(QObject* Sender);
   void FormKeyDown(QObject* Sender, const QKeyEvent& event);
@@ -118,10 +116,10 @@ class TForm5 : public QWidget, public TCalcDisplay {
   void SpeedButtonBKClick(QObject* Sender);
   void WMDropFiles(QDropEvent& event);
 
-  // Draw a BMP or JPEG file stretched over the background; nothing when no
-  // regular file exists at path.
+  // Draws a BMP file stretched over the background; nothing when no regular
+  // file exists at path. Chosen and dropped files go to DrawPictureFile,
+  // which picks the decoder by the extension.
   void DrawBitmapFile(const QString& path);
-  void DrawJpegFile(const QString& path);
 
   // Hooks for the placement store and the start-up code.
   // First show: RestorePlacementHook, then FormShow, then centring unless
@@ -136,13 +134,9 @@ class TForm5 : public QWidget, public TCalcDisplay {
   // FormDestroy are handed here instead (the error box), each on its own.
   std::function<void(std::exception_ptr)> ReportFailureHook;
 
-  // The window's layout: the title bar above Client, inside the border. Its
-  // size constraint fixes the window to whatever it holds.
-  QVBoxLayout* FrameLayout() const { return frame_layout_; }
   // Centres the window (outer size) on its screen, clamped to the top-left corner.
   void CenterOnScreen();
   bool HelpPanelShown() const;
-  bool FirstShowDone() const { return first_show_done_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -165,6 +159,8 @@ class TForm5 : public QWidget, public TCalcDisplay {
   void ReportFailure(std::exception_ptr failure) noexcept;
   void RunDestroyStep(const std::function<void()>& step) noexcept;
 
+  // The title bar above Client, inside the border; its size constraint fixes
+  // the window to whatever it holds.
   QVBoxLayout* frame_layout_ = nullptr;
   TCustomColorsScope custom_colors_;
   std::string main_text_ = "0";

@@ -11,8 +11,6 @@
 
 using layout::TKeyGroup;
 
-void TForm5::FormCreate(QObject*) {}
-
 // Drops are taken from the first show on, before the start-up picture is
 // drawn, so a failing start-up picture still leaves the window a drop target.
 void TForm5::FormShow(QObject*) {
@@ -62,8 +60,6 @@ void TForm5::WMDropFiles(QDropEvent& event) {
 }
 
 void TForm5::DrawBitmapFile(const QString& path) { ::DrawBitmapFile(path, *Image1); }
-
-void TForm5::DrawJpegFile(const QString& path) { ::DrawJpegFile(path, *Image1, Image2Picture); }
 
 // The 24 calculator keys.
 void TForm5::SetKeyColor(TColor color) {

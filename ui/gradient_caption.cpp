@@ -132,21 +132,7 @@ QString TRxGradientCaption::FormCaption() const {
   return caption_.isEmpty() ? form_.windowTitle() : caption_;
 }
 
-void TRxGradientCaption::SetCaptionFont(const QFont& font) {
-  caption_font_ = font;
-  setFixedHeight(sizeHint().height());
-  LayoutButtons();
-  update();
-}
-
-void TRxGradientCaption::SetActiveForTest(std::optional<bool> active) {
-  forced_active_ = active;
-  update();
-}
-
-bool TRxGradientCaption::IsCaptionActive() const {
-  return forced_active_ ? *forced_active_ : form_.isActiveWindow();
-}
+bool TRxGradientCaption::IsCaptionActive() const { return form_.isActiveWindow(); }
 
 QColor TRxGradientCaption::GradientStartColor() const {
   return palette().color(QPalette::Active, QPalette::WindowText);

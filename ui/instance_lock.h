@@ -12,7 +12,8 @@ class TInstanceLock {
   // Looks for and takes the lock in one atomic step, in `directory`, or in the
   // user's runtime directory when `directory` is empty.
   explicit TInstanceLock(std::string directory = {});
-  // The descriptor is left open on purpose: the lock goes with the process.
+  // The descriptor is left open on purpose: the lock goes with the process,
+  // so that a copy started while this one is closing is refused too.
   ~TInstanceLock() = default;
   TInstanceLock(const TInstanceLock&) = delete;
   TInstanceLock& operator=(const TInstanceLock&) = delete;
@@ -22,10 +23,6 @@ class TInstanceLock {
   // This process holds the lock (false also when the lock file could not be
   // made: the program then runs without a lock).
   bool Held() const { return fd_ >= 0; }
-
-  // The end of the event loop. The kernel lock stays until the process has
-  // ended, so that a copy started while this one is closing is refused too.
-  void Release() {}
 
   // The directory that holds the lock file: $XDG_RUNTIME_DIR, or else
   // /tmp/rumoka-<uid>, made private to the user. Empty when neither is usable.

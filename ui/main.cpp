@@ -144,10 +144,6 @@ int main(int argc, char** argv) {
   // The close is over; a signal during what follows changes nothing.
   sessionEnd.SetWindow(nullptr);
 
-  // Only marks the end of the loop: the lock stays until the process has
-  // ended, so a copy started while this one closes is refused too.
-  lock.Release();
-
   if (form) {
     form->hide();
     form.reset();  // FormDestroy saves the background; its failure is shown by the hook

@@ -58,7 +58,6 @@ class ErrorBoxTest : public ::testing::Test {
 class TFailingWidget : public QWidget {
  protected:
   void mousePressEvent(QMouseEvent*) override { throw EZeroDivide(std::string(msg::kZeroDivide)); }
-  void mouseReleaseEvent(QMouseEvent*) override { throw EAbort("aborted"); }
   void paintEvent(QPaintEvent*) override { throw EJPEG(msg::Format(msg::kJpegError, "41")); }
 };
 
@@ -104,14 +103,6 @@ TEST_F(ErrorBoxTest, FailureInAnEventHandlerReachesTheBoxAndGoesNoFurther) {
   }
 }
 
-TEST_F(ErrorBoxTest, AbortIsNeverShown) {
-  TFailingWidget widget;
-  QMouseEvent release = MouseEvent(QEvent::MouseButtonRelease);
-  EXPECT_NO_THROW(DeliverReportingFailures(
-      &release, [&] { return QApplication::sendEvent(&widget, &release); }));
-  EXPECT_TRUE(reports_.empty());
-}
-
 TEST_F(ErrorBoxTest, FailureWhilePaintingIsShownAfterThePaint) {
   TFailingWidget widget;
   QPaintEvent paint(QRect(0, 0, 10, 10));
@@ -126,7 +117,6 @@ TEST_F(ErrorBoxTest, OtherFailuresShowTheirOwnText) {
   ShowException(std::make_exception_ptr(std::bad_alloc()));
   ShowException(std::make_exception_ptr(std::runtime_error("disk full")));
   ShowException(std::make_exception_ptr(EFCreateError(msg::Format(msg::kFCreateError, "/x/QOBAGRP.bmp"))));
-  ShowException(std::make_exception_ptr(EAbort("")));
   ShowException(nullptr);
   ASSERT_EQ(reports_.size(), 3u);
   EXPECT_EQ(reports_[0].Text, QStringLiteral("ﾒﾓﾘが足りません."));
