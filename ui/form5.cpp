@@ -26,6 +26,7 @@ using KeyMember = TSpeedButton* TForm5::*;
 using LabelMember = TLabel* TForm5::*;
 
 // Index 0 stands for "no control", so that numbers index directly.
+// clang-format off
 constexpr std::array<KeyMember, 30> kKeyMembers{
     nullptr,
     &TForm5::SpeedButton1, &TForm5::SpeedButton2, &TForm5::SpeedButton3, &TForm5::SpeedButton4,
@@ -48,6 +49,7 @@ constexpr std::array<LabelMember, 38> kLabelMembers{
     &TForm5::Label29, &TForm5::Label30, &TForm5::Label31, &TForm5::Label32,
     &TForm5::Label33, &TForm5::Label34, &TForm5::Label35, &TForm5::Label36,
     &TForm5::Label37};
+// clang-format on
 
 QFont CaptionFont(int fontHeight) {
   QFont font(QString::fromUtf8(layout::kCaptionFamily.data(), layout::kCaptionFamily.size()));

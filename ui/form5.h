@@ -50,6 +50,7 @@ class TForm5 : public QWidget, public TCalcDisplay {
   TJpegHolder Image2Picture;  // the last JPEG picture loaded, or nothing
   TOpenPictureDialog OpenPictureDialog1;
   TPanel *Panel1 = nullptr, *Panel2 = nullptr, *Panel3 = nullptr;
+  // clang-format off
   TSpeedButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr, *SpeedButton4 = nullptr,
       *SpeedButton5 = nullptr, *SpeedButton6 = nullptr, *SpeedButton7 = nullptr, *SpeedButton8 = nullptr,
       *SpeedButton9 = nullptr, *SpeedButton10 = nullptr, *SpeedButton11 = nullptr, *SpeedButton12 = nullptr,
@@ -66,6 +67,7 @@ class TForm5 : public QWidget, public TCalcDisplay {
       *Label26 = nullptr, *Label27 = nullptr, *Label28 = nullptr, *Label29 = nullptr, *Label30 = nullptr,
       *Label31 = nullptr, *Label32 = nullptr, *Label33 = nullptr, *Label34 = nullptr, *Label35 = nullptr,
       *Label36 = nullptr, *Label37 = nullptr;
+  // clang-format on
   TButton* Button1 = nullptr;
 
   // SpeedButton1 .. SpeedButton29 and Label1 .. Label37 by number.

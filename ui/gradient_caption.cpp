@@ -28,6 +28,7 @@ int Blend(int from, int to, int step, int steps) { return from + (to - from) * s
 
 // The texts the desktop's own window menus use: Japanese under a Japanese
 // locale, as Qt's own dialogs follow the locale, English otherwise.
+// clang-format off
 TWindowMenuTexts WindowMenuTexts(const QLocale& locale) {
   if (locale.language() == QLocale::Japanese) {
     return {QString::fromUtf8("元のサイズに戻す(&R)"), QString::fromUtf8("移動(&M)"),
@@ -39,6 +40,7 @@ TWindowMenuTexts WindowMenuTexts(const QLocale& locale) {
           QStringLiteral("Mi&nimize"), QStringLiteral("Ma&ximize"), QStringLiteral("&Close"),
           QStringLiteral("Alt+F4")};
 }
+// clang-format on
 
 TRxGradientCaption::TRxGradientCaption(QWidget& form) : QWidget(&form), form_(form) {
   setObjectName(QStringLiteral("RxGradientCaption1"));

@@ -15,6 +15,7 @@ namespace keymap {
 namespace {
 
 // Linux input event codes (linux/input-event-codes.h); an xkb keycode is one of them + 8.
+// clang-format off
 enum : uint32_t {
   kEvEsc = 1, kEv1 = 2, kEv0 = 11, kEvMinus = 12, kEvEqual = 13, kEvBackspace = 14, kEvTab = 15,
   kEvQ = 16, kEvP = 25, kEvLeftBrace = 26, kEvRightBrace = 27, kEvEnter = 28, kEvLeftCtrl = 29,
@@ -32,15 +33,18 @@ enum : uint32_t {
   kEvLeftMeta = 125, kEvRightMeta = 126, kEvCompose = 127, kEvHelp = 138, kEvF13 = 183,
   kEvF24 = 194,
 };
+// clang-format on
 
 // Numeric-pad keys: the code with Num Lock on, and with it off (navigation).
 int32_t PadKey(uint32_t ev, bool numLock) {
+  // clang-format off
   struct TPad { uint32_t Ev; int32_t On; int32_t Off; };
   static constexpr TPad kPad[] = {
       {kEvKp0, 96, 45}, {kEvKp1, 97, 35}, {kEvKp2, 98, 40},  {kEvKp3, 99, 34},
       {kEvKp4, 100, 37}, {kEvKp5, 101, 12}, {kEvKp6, 102, 39}, {kEvKp7, 103, 36},
       {kEvKp8, 104, 38}, {kEvKp9, 105, 33}, {kEvKpDot, 110, 46},
   };
+  // clang-format on
   for (const TPad& p : kPad) {
     if (p.Ev == ev) return numLock ? p.On : p.Off;
   }

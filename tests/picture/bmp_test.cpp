@@ -23,6 +23,7 @@ struct FormCase {
   std::vector<std::uint32_t> pixels;  // top row first
 };
 
+// clang-format off
 std::vector<FormCase> Forms() {
   std::vector<FormCase> cases;
 
@@ -156,6 +157,7 @@ std::vector<FormCase> Forms() {
       1, 1, {G}});
   return cases;
 }
+// clang-format on
 
 TEST(BmpRead, EachFormDrawsItsExactPixelsAtEveryDepth) {
   for (const FormCase& c : Forms()) {

@@ -13,6 +13,7 @@
 
 class Bytes {
  public:
+  // clang-format off
   Bytes& u8(std::uint32_t v) { bytes_.push_back(std::uint8_t(v)); return *this; }
   Bytes& u16(std::uint32_t v) { return u8(v).u8(v >> 8); }
   Bytes& u32(std::uint32_t v) { return u16(v).u16(v >> 16); }
@@ -21,6 +22,7 @@ class Bytes {
   Bytes& raw(std::initializer_list<std::uint8_t> b) { bytes_.insert(bytes_.end(), b); return *this; }
   Bytes& raw(const std::vector<std::uint8_t>& b) { bytes_.insert(bytes_.end(), b.begin(), b.end()); return *this; }
   Bytes& zeros(std::size_t n) { bytes_.resize(bytes_.size() + n); return *this; }
+  // clang-format on
   const std::vector<std::uint8_t>& get() const { return bytes_; }
   operator const std::vector<std::uint8_t>&() const { return bytes_; }
 

@@ -125,12 +125,14 @@ TEST(Keymap, NumericPadFollowsNumLock) {
     int32_t On;
     int32_t Off;
   };
+  // clang-format off
   const TPadRow rows[] = {
       {82, 96, 45},  {79, 97, 35},  {80, 98, 40}, {81, 99, 34}, {75, 100, 37}, {76, 101, 12},
       {77, 102, 39}, {71, 103, 36}, {72, 104, 38}, {73, 105, 33}, {83, 110, 46},
       // Operators and Enter do not care.
       {55, 106, 106}, {78, 107, 107}, {74, 109, 109}, {98, 111, 111}, {96, 13, 13},
   };
+  // clang-format on
   for (const TPadRow& row : rows) {
     TKeyFacts facts;
     facts.Keycode = Xkb(row.Evdev);

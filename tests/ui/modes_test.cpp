@@ -96,6 +96,7 @@ class ModesTest : public ::testing::Test {
   }
 
   void Run(TStep step) {
+    // clang-format off
     switch (step) {
       case TStep::stBK: form->SpeedButton20->click(); break;
       case TStep::stColConfirmGreen: answers.push_back(kGreen); form->SpeedButton27->click(); break;
@@ -103,6 +104,7 @@ class ModesTest : public ::testing::Test {
       case TStep::stColCancel: answers.push_back(std::nullopt); form->SpeedButton27->click(); break;
       case TStep::stHelp: form->SpeedButton26->click(); break;
     }
+    // clang-format on
   }
 
   std::unique_ptr<TForm5> form;

@@ -25,6 +25,7 @@
 namespace {
 
 // Every key whose Qt code the window translates, plus some it does not.
+// clang-format off
 const Qt::Key kKeys[] = {
     Qt::Key_0, Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6, Qt::Key_7, Qt::Key_8,
     Qt::Key_9, Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_D, Qt::Key_E, Qt::Key_F, Qt::Key_G, Qt::Key_H,
@@ -41,6 +42,7 @@ const Qt::Key kKeys[] = {
     Qt::Key_Apostrophe, Qt::Key_AsciiCircum, Qt::Key_yen, Qt::Key_Underscore, Qt::Key_Exclam,
     Qt::Key_unknown, Qt::Key_Multi_key, Qt::Key_Kanji, Qt::Key_Henkan, Qt::Key_Zenkaku_Hankaku,
     Qt::Key_VolumeUp, Qt::Key_Launch0, Qt::Key(0), Qt::Key(0x01ffffff)};
+// clang-format on
 
 const Qt::KeyboardModifier kModifiers[] = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
                                            Qt::MetaModifier, Qt::KeypadModifier};
