@@ -47,11 +47,11 @@ inline std::string Format(std::string_view templ, std::string_view arg) {
 }
 }  // namespace msg
 
-#define RUMOKA_DECLARE_FAILURE(Name)                                   \
-  class Name : public Exception {                                      \
-   public:                                                             \
-    using Exception::Exception;                                        \
-    const char* ClassName() const noexcept override { return #Name; }  \
+#define RUMOKA_DECLARE_FAILURE(Name)                                  \
+  class Name : public Exception {                                     \
+   public:                                                            \
+    using Exception::Exception;                                       \
+    const char* ClassName() const noexcept override { return #Name; } \
   }
 
 // Arithmetic and number conversion.

@@ -49,7 +49,9 @@ class TTextCopy {
       --len_;
     }
   }
-  std::string_view View() const { return on_heap_ ? std::string_view(large_) : std::string_view(small_, len_); }
+  std::string_view View() const {
+    return on_heap_ ? std::string_view(large_) : std::string_view(small_, len_);
+  }
 
  private:
   bool on_heap_;
@@ -108,8 +110,7 @@ void TCalcEngine::HandleKey(int32_t code) {
   };
 
   switch (key.Command) {
-    case TCommand::cmNone:
-      return;
+    case TCommand::cmNone: return;
     case TCommand::cmDigit: {
       startEntry();
       const std::string_view text = display_.GetMainText();
@@ -180,24 +181,12 @@ void TCalcEngine::HandleKey(int32_t code) {
       }
       s.NewNumber = 0;  // digits extend the recalled text
       return;
-    case TCommand::cmHelpToggle:
-      display_.ToggleHelpPanel();
-      return;
-    case TCommand::cmDivide:
-      ApplyOperator(opDivide);
-      return;
-    case TCommand::cmMultiply:
-      ApplyOperator(opMultiply);
-      return;
-    case TCommand::cmSubtract:
-      ApplyOperator(opSubtract);
-      return;
-    case TCommand::cmAdd:
-      ApplyOperator(opAdd);
-      return;
-    case TCommand::cmEquals:
-      ApplyOperator(opEquals);
-      return;
+    case TCommand::cmHelpToggle: display_.ToggleHelpPanel(); return;
+    case TCommand::cmDivide: ApplyOperator(opDivide); return;
+    case TCommand::cmMultiply: ApplyOperator(opMultiply); return;
+    case TCommand::cmSubtract: ApplyOperator(opSubtract); return;
+    case TCommand::cmAdd: ApplyOperator(opAdd); return;
+    case TCommand::cmEquals: ApplyOperator(opEquals); return;
   }
 }
 

@@ -14,8 +14,7 @@
 // drops rows and columns, enlarging repeats them, equal sizes copy.
 class StretchMap {
  public:
-  StretchMap(std::int64_t srcW, std::int64_t srcH, int dstW = kBackgroundWidth,
-             int dstH = kBackgroundHeight);
+  StretchMap(std::int64_t srcW, std::int64_t srcH, int dstW = kBackgroundWidth, int dstH = kBackgroundHeight);
   std::int64_t SourceColumn(int x) const { return x * src_w_ / dst_w_; }
   std::int64_t SourceRow(int y) const { return y * src_h_ / dst_h_; }
   // The destination columns [first, second) that show source columns

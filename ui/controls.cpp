@@ -5,9 +5,7 @@
 #include <QPainter>
 #include <utility>
 
-TLabel::TLabel(QWidget* parent) : QWidget(parent) {
-  setFocusPolicy(Qt::NoFocus);
-}
+TLabel::TLabel(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
 
 void TLabel::SetCaption(const QString& caption) {
   if (caption == caption_) return;
@@ -54,9 +52,7 @@ void TLabel::SetAutoSize(bool autoSize) {
   if (auto_size_) FitToText();
 }
 
-void TLabel::FitToText() {
-  resize(fontMetrics().horizontalAdvance(caption_), height());
-}
+void TLabel::FitToText() { resize(fontMetrics().horizontalAdvance(caption_), height()); }
 
 int TLabel::TextLeft() const {
   if (alignment_ == TAlignment::taLeftJustify) return 0;
@@ -133,14 +129,12 @@ void TButton::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Space:
       QPushButton::keyPressEvent(event);  // pressed now, clicked on release
       break;
-    default:
-      break;
+    default: break;
   }
   event->accept();
 }
 
 void TButton::keyReleaseEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Space)
-    QPushButton::keyReleaseEvent(event);
+  if (event->key() == Qt::Key_Space) QPushButton::keyReleaseEvent(event);
   event->accept();
 }

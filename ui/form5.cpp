@@ -9,9 +9,9 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <qdrawutil.h>
 #include <algorithm>
 #include <array>
+#include <qdrawutil.h>
 
 #include "ui/accessibility.h"
 #include "ui/application.h"
@@ -367,8 +367,7 @@ bool TForm5::DialogKey(const QKeyEvent& event) {
       if (modifiers != Qt::NoModifier || !HelpPanelShown() || !Button1->isEnabled()) return false;
       Button1->click();
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

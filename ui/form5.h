@@ -34,7 +34,7 @@ class TRxGradientCaption;
 namespace layout {
 struct TControlSpec;
 enum class TKeyGroup : uint8_t;
-}
+}  // namespace layout
 
 class TForm5 : public QWidget, public TCalcDisplay {
   Q_OBJECT

@@ -51,8 +51,8 @@ TRxGradientCaption::TRxGradientCaption(QWidget& form) : QWidget(&form), form_(fo
   // where the desktop's own font has no such glyphs.
   caption_font_ = QApplication::font();
   caption_font_.setBold(true);
-  caption_font_.setFamilies({caption_font_.family(), QStringLiteral("IPAPGothic"),
-                             QStringLiteral("IPAGothic")});
+  caption_font_.setFamilies(
+      {caption_font_.family(), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
 
   minimize_button_ = MakeButton(QStyle::SP_TitleBarMinButton);
   maximize_button_ = MakeButton(QStyle::SP_TitleBarMaxButton);
@@ -88,8 +88,10 @@ void TRxGradientCaption::BuildWindowMenu() {
   for (QAction* action : {restore_action_, size_action_, maximize_action_}) action->setEnabled(false);
   // Queued: the menu is gone before the window moves, hides or closes.
   connect(move_action_, &QAction::triggered, this, &TRxGradientCaption::StartMenuMove, Qt::QueuedConnection);
-  connect(minimize_action_, &QAction::triggered, this, [this] { form_.showMinimized(); }, Qt::QueuedConnection);
-  connect(close_action_, &QAction::triggered, this, [this] { form_.close(); }, Qt::QueuedConnection);
+  connect(
+      minimize_action_, &QAction::triggered, this, [this] { form_.showMinimized(); }, Qt::QueuedConnection);
+  connect(
+      close_action_, &QAction::triggered, this, [this] { form_.close(); }, Qt::QueuedConnection);
   window_menu_->installEventFilter(this);
 }
 
@@ -154,8 +156,7 @@ QColor TRxGradientCaption::InactiveCaptionColor() const {
 // Inactive: the Light role, readable on Dark but dimmer than the active
 // caption text.
 QColor TRxGradientCaption::CaptionTextColor() const {
-  return palette().color(QPalette::Active,
-                         IsCaptionActive() ? QPalette::HighlightedText : QPalette::Light);
+  return palette().color(QPalette::Active, IsCaptionActive() ? QPalette::HighlightedText : QPalette::Light);
 }
 
 QSize TRxGradientCaption::sizeHint() const {
@@ -184,8 +185,7 @@ QString TRxGradientCaption::DisplayedCaption() const {
   return ElideWithDots(FormCaption(), QFontMetrics(caption_font_), TextRect().width());
 }
 
-QString TRxGradientCaption::ElideWithDots(const QString& text, const QFontMetrics& metrics,
-                                          int width) {
+QString TRxGradientCaption::ElideWithDots(const QString& text, const QFontMetrics& metrics, int width) {
   if (metrics.horizontalAdvance(text) <= width) return text;
   // Three ASCII periods, as the caption has always shown them (Qt's own
   // eliding would give the single "…" character).
@@ -223,7 +223,8 @@ bool TRxGradientCaption::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_menu_ && event->type() == QEvent::MouseButtonPress && icon_click_.isValid()) {
     const auto* press = static_cast<QMouseEvent*>(event);
     const QPoint global = press->globalPosition().toPoint();
-    const bool onIcon = IconRect().contains(mapFromGlobal(global)) && !window_menu_->geometry().contains(global);
+    const bool onIcon =
+        IconRect().contains(mapFromGlobal(global)) && !window_menu_->geometry().contains(global);
     const bool quick = icon_click_.elapsed() <= QApplication::doubleClickInterval();
     icon_click_.invalidate();
     if (press->button() == Qt::LeftButton && onIcon && quick) {
@@ -242,11 +243,8 @@ bool TRxGradientCaption::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::ActivationChange:
       case QEvent::WindowDeactivate:
       case QEvent::WindowTitleChange:
-      case QEvent::WindowIconChange:
-        update();
-        break;
-      default:
-        break;
+      case QEvent::WindowIconChange: update(); break;
+      default: break;
     }
   }
   return QWidget::eventFilter(watched, event);
@@ -280,8 +278,7 @@ void TRxGradientCaption::paintEvent(QPaintEvent*) {
 
   painter.setFont(caption_font_);
   painter.setPen(CaptionTextColor());
-  painter.drawText(TextRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   DisplayedCaption());
+  painter.drawText(TextRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, DisplayedCaption());
 }
 
 void TRxGradientCaption::mousePressEvent(QMouseEvent* event) {

@@ -14,9 +14,9 @@
 #include "ui/application.h"
 #include "ui/error_box.h"
 #include "ui/form5.h"
+#include "ui/icon.xpm"
 #include "ui/instance_lock.h"
 #include "ui/session_end.h"
-#include "ui/icon.xpm"
 
 namespace {
 
@@ -83,7 +83,8 @@ class TGuard {
   ~TGuard() {
     qInstallMessageHandler(g_previous);
     for (const THeldMessage& m : held_) {
-      const QMessageLogContext context(nullptr, 0, nullptr, m.category.empty() ? nullptr : m.category.c_str());
+      const QMessageLogContext context(nullptr, 0, nullptr,
+                                       m.category.empty() ? nullptr : m.category.c_str());
       g_previous(m.type, context, m.text);
     }
     g_held = nullptr;

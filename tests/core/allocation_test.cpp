@@ -50,8 +50,8 @@ TEST(CoreEngine, KeyPressesDoNotAllocate) {
   TFixedDisplay display;
   TCalcEngine engine(display);
   // 1 2 . 5 + 3 X 7 = = CS M+ RM BS / 4 = M- C A End Shift H 8 . 5
-  const int32_t codes[] = {49, 50, 190, 53, 107, 51, 106, 55, 13, 13, 32, 38, 39,
-                           8,  111, 52, 13, 77, 67, 65, 35, 16, 72, 104, 110, 101};
+  const int32_t codes[] = {49, 50,  190, 53, 107, 51, 106, 55, 13, 13, 32,  38,  39,
+                           8,  111, 52,  13, 77,  67, 65,  35, 16, 72, 104, 110, 101};
   engine.HandleKey(16);  // any one-time set-up happens outside the count
   const long before = gAllocations.load();
   for (int32_t code : codes) engine.HandleKey(code);

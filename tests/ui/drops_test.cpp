@@ -14,8 +14,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
-#include <cstdio>
 #include <atomic>
+#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -27,8 +27,8 @@
 #include <vector>
 
 // After <cstdio>: jpeglib.h needs FILE.
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "base/errors.h"
 #include "picture/bmp_writer.h"
@@ -40,7 +40,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint32_t kBefore = 0x204060;  // the background before each drop
+constexpr std::uint32_t kBefore = 0x204060;   // the background before each drop
 constexpr std::uint32_t kDropped = 0xC08020;  // the picture in the files that should draw
 
 Bytes SolidBmp(std::uint32_t rgb, int width = 16, int height = 8) {
@@ -78,13 +78,16 @@ class DropTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     TApplication::SetTitle(QStringLiteral("るもか電卓"));
-    previous_ = SetErrorReporter([this](const QString&, const QString& text) { reports.push_back(text.toStdString()); });
+    previous_ = SetErrorReporter(
+        [this](const QString&, const QString& text) { reports.push_back(text.toStdString()); });
     form.show();
     WriteFile(Path("before.bmp"), SolidBmp(kBefore));
   }
   void TearDown() override { SetErrorReporter(previous_); }
 
-  std::string Path(const std::string& name) const { return QDir(dir.path()).filePath(QString::fromStdString(name)).toStdString(); }
+  std::string Path(const std::string& name) const {
+    return QDir(dir.path()).filePath(QString::fromStdString(name)).toStdString();
+  }
 
   // Draws the known background, drops `path` as the file manager would and
   // returns what the error box would have shown. A drop that hangs is ended by the alarm.
@@ -111,7 +114,8 @@ class DropTest : public ::testing::Test {
 
   bool AllPixels(std::uint32_t rgb) const {
     const Raster* bitmap = form.Image1->Bitmap();
-    return bitmap && std::all_of(bitmap->pixels.begin(), bitmap->pixels.end(), [rgb](std::uint32_t p) { return p == rgb; });
+    return bitmap && std::all_of(bitmap->pixels.begin(), bitmap->pixels.end(),
+                                 [rgb](std::uint32_t p) { return p == rgb; });
   }
 
   void Expect(const std::string& path, const std::set<std::string>& messages, TOutcome outcome) {
@@ -152,8 +156,8 @@ TEST_F(DropTest, ThingsThatAreNotRegularFilesDrawNothing) {
   ASSERT_EQ(symlink("/dev/urandom", Path("random.bmp").c_str()), 0);
   ASSERT_EQ(symlink(Path("missing.bmp").c_str(), Path("dangling.bmp").c_str()), 0);
   ASSERT_EQ(symlink(Path("folder.bmp").c_str(), Path("linked-folder.jpg").c_str()), 0);
-  for (const char* name : {"folder.bmp", "folder.JPG", "fifo.bmp", "fifo.jpg", "null.bmp", "zero.bmp", "zero.jpg",
-                           "random.bmp", "dangling.bmp", "linked-folder.jpg", "missing.bmp"}) {
+  for (const char* name : {"folder.bmp", "folder.JPG", "fifo.bmp", "fifo.jpg", "null.bmp", "zero.bmp",
+                           "zero.jpg", "random.bmp", "dangling.bmp", "linked-folder.jpg", "missing.bmp"}) {
     SCOPED_TRACE(name);
     Expect(Path(name), {}, TOutcome::ocUnchanged);
   }
@@ -175,7 +179,8 @@ TEST_F(DropTest, ContentThatDoesNotMatchTheName) {
   }
   {
     SCOPED_TRACE("empty .JPG: the decoder's empty-input error");
-    Expect(Path("empty.JPG"), {"JPEG error #" + std::to_string(JERR_INPUT_EMPTY) + "."}, TOutcome::ocUnchanged);
+    Expect(Path("empty.JPG"), {"JPEG error #" + std::to_string(JERR_INPUT_EMPTY) + "."},
+           TOutcome::ocUnchanged);
   }
   {
     SCOPED_TRACE("five bytes named .bmp");
@@ -306,7 +311,8 @@ TEST_F(DropTest, NamesOfEveryKind) {
   const std::string longest = base + std::string(251, 'n') + ".bmp";
   WriteFile(longest, picture);
 
-  for (const std::string& path : {Path("日本語.bmp"), Path("spaces and 'quotes' #1 %20.BMP"), Path(japanese + ".bmp"), fits}) {
+  for (const std::string& path :
+       {Path("日本語.bmp"), Path("spaces and 'quotes' #1 %20.BMP"), Path(japanese + ".bmp"), fits}) {
     SCOPED_TRACE(path);
     Expect(path, {}, TOutcome::ocDrawn);
   }

@@ -62,8 +62,7 @@ class TFailingWidget : public QWidget {
 };
 
 QMouseEvent MouseEvent(QEvent::Type type) {
-  return QMouseEvent(type, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
-                     Qt::NoModifier);
+  return QMouseEvent(type, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
 }
 
 TEST(ErrorText, DotIsAppendedAfterCharactersSortingAfterThePoint) {
@@ -73,7 +72,7 @@ TEST(ErrorText, DotIsAppendedAfterCharactersSortingAfterThePoint) {
       {"JPEG error #41", "JPEG error #41."},
       {"abc.", "abc."},
       {"abc ", "abc "},
-      {"abc-", "abc-"},  // "-" (45) sorts before "."
+      {"abc-", "abc-"},   // "-" (45) sorts before "."
       {"abc/", "abc/."},  // "/" (47) after it
       {"", ""},
       {"Win32 ｴﾗｰ。ｺｰﾄﾞ: 8.\nNot enough memory", "Win32 ｴﾗｰ。ｺｰﾄﾞ: 8.\nNot enough memory."},
@@ -88,8 +87,8 @@ TEST_F(ErrorBoxTest, FailureInAnEventHandlerReachesTheBoxAndGoesNoFurther) {
   QMouseEvent press = MouseEvent(QEvent::MouseButtonPress);
   bool delivered = true;
   // The delivery TApplication::notify makes for every event.
-  EXPECT_NO_THROW(delivered = DeliverReportingFailures(
-                      &press, [&] { return QApplication::sendEvent(&widget, &press); }));
+  EXPECT_NO_THROW(
+      delivered = DeliverReportingFailures(&press, [&] { return QApplication::sendEvent(&widget, &press); }));
   EXPECT_FALSE(delivered);
   ASSERT_EQ(reports_.size(), 1u);
   EXPECT_EQ(reports_[0].Caption, QStringLiteral("るもか電卓"));

@@ -95,8 +95,7 @@ TEST_F(GradientCaptionTest, CaptionShortenedWithThreePeriods) {
       {0, QStringLiteral("...")},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TRxGradientCaption::ElideWithDots(kTitle, metrics, c.width), c.expected)
-        << "width " << c.width;
+    EXPECT_EQ(TRxGradientCaption::ElideWithDots(kTitle, metrics, c.width), c.expected) << "width " << c.width;
   }
 }
 

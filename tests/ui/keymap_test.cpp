@@ -23,8 +23,7 @@ struct TXkb {
   using TKeymap = std::unique_ptr<xkb_keymap, decltype(&xkb_keymap_unref)>;
   TKeymap Compile(const char* model, const char* layout) {
     xkb_rule_names names{"evdev", model, layout, nullptr, nullptr};
-    return {xkb_keymap_new_from_names(Context.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS),
-            &xkb_keymap_unref};
+    return {xkb_keymap_new_from_names(Context.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS), &xkb_keymap_unref};
   }
 };
 
@@ -206,22 +205,21 @@ TEST(Keymap, GuessedKeymapIsUsedOnlyWhereItAgreesWithTheEvent) {
     int32_t Code;
   };
   const TRow rows[] = {
-      {jp.get(), 39, ';', false, 187},      // the guess is right: ";"/"+" adds
+      {jp.get(), 39, ';', false, 187},  // the guess is right: ";"/"+" adds
       {jp.get(), 39, '+', true, 187},
-      {jp.get(), 12, '=', true, 189},       // Shift+"-" types "=" and subtracts
+      {jp.get(), 12, '=', true, 189},  // Shift+"-" types "=" and subtracts
       {jp.get(), 40, '*', true, 186},
-      {us.get(), 39, '+', true, 187},       // user types jp, guess is us: disagrees,
-      {us.get(), 40, '*', true, 186},       // the shifted symbol decides
-      {nullptr, 13, '+', true, 187},        // no keymap at all
-      {nullptr, 30, 'Q', true, 81},         // an AZERTY user's "a" place typed Q
+      {us.get(), 39, '+', true, 187},  // user types jp, guess is us: disagrees,
+      {us.get(), 40, '*', true, 186},  // the shifted symbol decides
+      {nullptr, 13, '+', true, 187},   // no keymap at all
+      {nullptr, 30, 'Q', true, 81},    // an AZERTY user's "a" place typed Q
       {us.get(), 30, XKB_KEY_Cyrillic_ef, false, 65},
   };
   for (const TRow& row : rows) {
     TKeyFacts facts;
     facts.Keycode = Xkb(row.Evdev);
     keymap::SymbolsFromGuessedKeymap(facts, row.Keymap, row.EventSym, row.Shift);
-    EXPECT_EQ(keymap::VirtualKeyFromFacts(facts), row.Code)
-        << "key " << row.Evdev << " sym " << row.EventSym;
+    EXPECT_EQ(keymap::VirtualKeyFromFacts(facts), row.Code) << "key " << row.Evdev << " sym " << row.EventSym;
   }
 }
 

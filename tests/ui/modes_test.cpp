@@ -38,7 +38,8 @@ std::ostream& operator<<(std::ostream& out, const TLook& look) {
              << (look.HelpShown ? ", help shown" : "") << "}";
 }
 
-const std::vector<int> kCalcKeys{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 25, 21, 22, 23, 24};
+const std::vector<int> kCalcKeys{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                 13, 14, 15, 16, 17, 18, 19, 25, 21, 22, 23, 24};
 const std::vector<int> kFunctionKeys{20, 26, 27};
 const std::vector<int> kPictureKeys{28, 29};
 
@@ -57,8 +58,15 @@ TLook LookOf(const TForm5& form) {
   const auto [calc, calcFlat] = GroupState(form, kCalcKeys);
   const auto [function, functionFlat] = GroupState(form, kFunctionKeys);
   const auto [picture, pictureFlat] = GroupState(form, kPictureKeys);
-  return {calc,    calcFlat, function, functionFlat, picture, pictureFlat, form.Label2->FontColor(),
-          form.PictureMode(), form.HelpPanelShown()};
+  return {calc,
+          calcFlat,
+          function,
+          functionFlat,
+          picture,
+          pictureFlat,
+          form.Label2->FontColor(),
+          form.PictureMode(),
+          form.HelpPanelShown()};
 }
 
 constexpr TColor kGreen = 0x0000FF00;
@@ -152,7 +160,9 @@ TEST_F(ModesTest, TransitionsTable) {
 
 TEST_F(ModesTest, DialogOpensOnBlackThenOnTheLastConfirmedColour) {
   using enum TStep;
-  for (TStep step : {stColCancel, stColConfirmGreen, stColCancel, stBK, stColConfirmOrange, stColConfirmGreen}) Run(step);
+  for (TStep step :
+       {stColCancel, stColConfirmGreen, stColCancel, stBK, stColConfirmOrange, stColConfirmGreen})
+    Run(step);
   // Never on KeyColor (clAqua at start); a cancel changes nothing.
   EXPECT_EQ(dialogOpenedOn, (std::vector<TColor>{clBlack, clBlack, kGreen, kGreen, kOrange}));
   EXPECT_EQ(form->ColorDialog1Color, kGreen);
@@ -174,7 +184,8 @@ TEST(ColorDialog1, RealDialogConfirmsCancelsAndKeepsCustomColoursForTheRun) {
   QColorDialog::setCustomColor(3, Qt::red);  // left by someone else in this process
   {
     TForm5 form;
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(QColorDialog::customColor(i), white) << "custom colours start empty";
+    for (int i = 0; i < 16; ++i)
+      EXPECT_EQ(QColorDialog::customColor(i), white) << "custom colours start empty";
     form.show();
 
     // Cancelled: a custom colour defined meanwhile is dropped, nothing changes.

@@ -104,7 +104,8 @@ class TShape {
 
 std::string CheckDisplays(TForm5& form) {
   const std::string main(form.GetMainText());
-  if (form.Label1->Caption().toStdString() != main) return "Label1 shows '" + form.Label1->Caption().toStdString() + "'";
+  if (form.Label1->Caption().toStdString() != main)
+    return "Label1 shows '" + form.Label1->Caption().toStdString() + "'";
   if (!TShape(main).Entry() && !TShape(main).Exponent()) return "main text '" + main + "'";
   try {
     TextToNumber(main);
@@ -161,7 +162,8 @@ class Storm {
     QPoint at;
     QWidget* target = nullptr;
     do {
-      at = form_.Client->mapTo(&form_, QPoint(int(Pick(form_.Client->width())), int(Pick(form_.Client->height()))));
+      at = form_.Client->mapTo(&form_,
+                               QPoint(int(Pick(form_.Client->width())), int(Pick(form_.Client->height()))));
       target = form_.childAt(at);
     } while (target == form_.SpeedButton28);
     if (!target) target = &form_;
@@ -175,7 +177,8 @@ class Storm {
     }
   }
 
-  void Mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+  void Mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
+             Qt::MouseButtons buttons) {
     const QPointF local = target->mapFrom(&form_, at);
     QMouseEvent event(type, local, local, form_.mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
     Deliver(target, event);
@@ -193,7 +196,8 @@ class StormTest : public ::testing::TestWithParam<unsigned> {
  protected:
   void SetUp() override {
     TApplication::SetTitle(QStringLiteral("るもか電卓"));
-    previous_ = SetErrorReporter([this](const QString&, const QString& text) { ++reports_[text.toStdString()]; });
+    previous_ =
+        SetErrorReporter([this](const QString&, const QString& text) { ++reports_[text.toStdString()]; });
   }
   void TearDown() override { SetErrorReporter(previous_); }
 
