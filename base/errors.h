@@ -30,10 +30,8 @@ inline constexpr std::string_view kWriteError = "ｽﾄﾘｰﾑへの書き込�
 inline constexpr std::string_view kFOpenError = "ﾌｧｲﾙ %s は開けません";
 inline constexpr std::string_view kFCreateError = "ﾌｧｲﾙ %s を作成できません";
 inline constexpr std::string_view kJpegError = "JPEG error #%d";
-inline constexpr std::string_view kOSError = "Win32 ｴﾗｰ。ｺｰﾄﾞ: %d.\n%s";
 inline constexpr std::string_view kIniWriteError = "%s に書き込めません";
 inline constexpr std::string_view kOutOfMemory = "ﾒﾓﾘが足りません";
-inline constexpr std::string_view kOutOfResources = "ｼｽﾃﾑ ﾘｿｰｽが足りません";
 inline constexpr std::string_view kAlreadyRunning = "Application Already Running";
 
 // Replaces the first "%s" (or "%d") in a message template.
@@ -49,11 +47,11 @@ inline std::string Format(std::string_view templ, std::string_view arg) {
 }
 }  // namespace msg
 
-#define RUMOKA_DECLARE_FAILURE(Name)                                   \
-  class Name : public Exception {                                      \
-   public:                                                             \
-    using Exception::Exception;                                        \
-    const char* ClassName() const noexcept override { return #Name; }  \
+#define RUMOKA_DECLARE_FAILURE(Name)                                  \
+  class Name : public Exception {                                     \
+   public:                                                            \
+    using Exception::Exception;                                       \
+    const char* ClassName() const noexcept override { return #Name; } \
   }
 
 // Arithmetic and number conversion.
@@ -68,13 +66,10 @@ RUMOKA_DECLARE_FAILURE(EWriteError);
 RUMOKA_DECLARE_FAILURE(EFOpenError);
 RUMOKA_DECLARE_FAILURE(EFCreateError);
 RUMOKA_DECLARE_FAILURE(EJPEG);
-RUMOKA_DECLARE_FAILURE(EOSError);
 RUMOKA_DECLARE_FAILURE(EOutOfMemory);
-RUMOKA_DECLARE_FAILURE(EOutOfResources);
 // The placement file.
 RUMOKA_DECLARE_FAILURE(EIniFileException);
 // A silent abort: never shown to the user.
-RUMOKA_DECLARE_FAILURE(EAbort);
 
 #undef RUMOKA_DECLARE_FAILURE
 

@@ -44,10 +44,10 @@ namespace {
 // allocates and every counted allocation is the engine's.
 class FixedDisplay final : public TCalcDisplay {
  public:
-  std::string_view GetMainText() const override { return {main_.data(), mainLen_}; }
-  void SetMainText(std::string_view t) override { mainLen_ = Put(main_, t); }
-  void SetOperatorText(std::string_view t) override { opLen_ = Put(op_, t); }
-  void SetMemoryText(std::string_view t) override { memLen_ = Put(mem_, t); }
+  std::string_view GetMainText() const override { return {main_.data(), main_len_}; }
+  void SetMainText(std::string_view t) override { main_len_ = Put(main_, t); }
+  void SetOperatorText(std::string_view t) override { op_len_ = Put(op_, t); }
+  void SetMemoryText(std::string_view t) override { mem_len_ = Put(mem_, t); }
   void ToggleHelpPanel() override { help_ = !help_; }
 
  private:
@@ -58,14 +58,14 @@ class FixedDisplay final : public TCalcDisplay {
     return n;
   }
   std::array<char, 256> main_{}, op_{}, mem_{};
-  std::size_t mainLen_ = 0, opLen_ = 0, memLen_ = 0;
+  std::size_t main_len_ = 0, op_len_ = 0, mem_len_ = 0;
   bool help_ = false;
 };
 
 const std::vector<double>& Numbers() {
-  static const std::vector<double> v = {0.0,     1.0,      -1.0,     3.141592653589793, 1.0 / 3.0,
-                                        1e15,    123456789012345.0, 1e300, -2.5e-10,  0.1 + 0.2,
-                                        6.02214076e23, 1.7976931348623157e308};
+  static const std::vector<double> v = {
+      0.0,      1.0,       -1.0,          3.141592653589793,     1.0 / 3.0, 1e15, 123456789012345.0, 1e300,
+      -2.5e-10, 0.1 + 0.2, 6.02214076e23, 1.7976931348623157e308};
   return v;
 }
 
@@ -108,23 +108,20 @@ void RunKeys(benchmark::State& state, const std::vector<int32_t>& codes) {
 
 // 1234.56 + 789 * 3 = = (repeat) +/- M+ 42 / 7 = M- MR backspace C AC MC:
 // digits, point, every operator, equals twice, sign, memory, editing keys.
-const std::vector<int32_t> kMixed = {49, 50, 51, 52, 110, 53, 54, 107, 55, 56, 57, 106, 51,
-                                     13, 13, 32, 80, 52, 50, 111, 55, 13, 77, 82, 8, 8,
-                                     67, 57, 109, 49, 13, 65, 68};
+const std::vector<int32_t> kMixed = {49, 50, 51,  52, 110, 53, 54, 107, 55, 56, 57, 106, 51, 13, 13, 32, 80,
+                                     52, 50, 111, 55, 13,  77, 82, 8,   8,  67, 57, 109, 49, 13, 65, 68};
 void BM_HandleKeySequence(benchmark::State& state) { RunKeys(state, kMixed); }
 BENCHMARK(BM_HandleKeySequence);
 
 // Typing a 15-digit number with a point and editing it: the commonest keys.
-const std::vector<int32_t> kTyping = {49, 50, 51, 52, 53, 54, 55, 190, 56, 57, 48, 49, 50,
-                                      51, 52, 53, 8, 8, 53, 54};
+const std::vector<int32_t> kTyping = {49, 50, 51, 52, 53, 54, 55, 190, 56, 57,
+                                      48, 49, 50, 51, 52, 53, 8,  8,   53, 54};
 void BM_HandleKeyTyping(benchmark::State& state) { RunKeys(state, kTyping); }
 BENCHMARK(BM_HandleKeyTyping);
 
 // An entry longer than the engine's inline copy (64 characters) is the one
 // case that may allocate; it shows the counter sees the engine's allocations.
-void BM_HandleKeyLongEntry(benchmark::State& state) {
-  RunKeys(state, std::vector<int32_t>(80, 55));
-}
+void BM_HandleKeyLongEntry(benchmark::State& state) { RunKeys(state, std::vector<int32_t>(80, 55)); }
 BENCHMARK(BM_HandleKeyLongEntry);
 
 }  // namespace

@@ -31,22 +31,36 @@ static double now_ms(void) {
 int main(int argc, char** argv) {
   int settle = 300, timeout = 30000, i = 1;
   for (; i < argc && strcmp(argv[i], "--") != 0; ++i) {
-    if (!strcmp(argv[i], "-s") && i + 1 < argc) settle = atoi(argv[++i]);
-    else if (!strcmp(argv[i], "-t") && i + 1 < argc) timeout = atoi(argv[++i]);
-    else { fprintf(stderr, "usage: mapwait [-s ms] [-t ms] -- program [args]\n"); return 2; }
+    if (!strcmp(argv[i], "-s") && i + 1 < argc)
+      settle = atoi(argv[++i]);
+    else if (!strcmp(argv[i], "-t") && i + 1 < argc)
+      timeout = atoi(argv[++i]);
+    else {
+      fprintf(stderr, "usage: mapwait [-s ms] [-t ms] -- program [args]\n");
+      return 2;
+    }
   }
-  if (i + 1 >= argc) { fprintf(stderr, "usage: mapwait [-s ms] [-t ms] -- program [args]\n"); return 2; }
+  if (i + 1 >= argc) {
+    fprintf(stderr, "usage: mapwait [-s ms] [-t ms] -- program [args]\n");
+    return 2;
+  }
   char** cmd = argv + i + 1;
 
   Display* dpy = XOpenDisplay(NULL);
-  if (!dpy) { fprintf(stderr, "mapwait: cannot open display\n"); return 2; }
+  if (!dpy) {
+    fprintf(stderr, "mapwait: cannot open display\n");
+    return 2;
+  }
   Window root = DefaultRootWindow(dpy);
   XSelectInput(dpy, root, SubstructureNotifyMask);
   XSync(dpy, False);
 
   double t0 = now_ms();
   pid_t pid = fork();
-  if (pid < 0) { perror("fork"); return 2; }
+  if (pid < 0) {
+    perror("fork");
+    return 2;
+  }
   if (pid == 0) {
     close(ConnectionNumber(dpy));
     execvp(cmd[0], cmd);
@@ -69,7 +83,10 @@ int main(int argc, char** argv) {
       }
     }
     if (mapped >= 0) break;
-    if (wait4(pid, &status, WNOHANG, &ru) == pid) { exited = 1; break; }
+    if (wait4(pid, &status, WNOHANG, &ru) == pid) {
+      exited = 1;
+      break;
+    }
     if (now_ms() - t0 > timeout) break;
     poll(&pfd, 1, 20);
   }
@@ -78,13 +95,22 @@ int main(int argc, char** argv) {
     kill(pid, SIGTERM);
     /* A program that ignores SIGTERM gets SIGKILL after a second. */
     for (int k = 0; k < 100; ++k) {
-      if (wait4(pid, &status, WNOHANG, &ru) == pid) { exited = 1; break; }
+      if (wait4(pid, &status, WNOHANG, &ru) == pid) {
+        exited = 1;
+        break;
+      }
       usleep(10000);
     }
-    if (!exited) { kill(pid, SIGKILL); wait4(pid, &status, 0, &ru); }
+    if (!exited) {
+      kill(pid, SIGKILL);
+      wait4(pid, &status, 0, &ru);
+    }
   }
   XCloseDisplay(dpy);
-  if (mapped < 0) { fprintf(stderr, "mapwait: %s mapped no window\n", cmd[0]); return 1; }
+  if (mapped < 0) {
+    fprintf(stderr, "mapwait: %s mapped no window\n", cmd[0]);
+    return 1;
+  }
   printf("%.1f %ld\n", mapped, ru.ru_maxrss);
   return 0;
 }

@@ -44,10 +44,14 @@ int main(int argc, char** argv) {
   bool phases = false;
   std::size_t memoryLimit = JpegMemoryLimit();
   for (int i = 2; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--depth") && i + 1 < argc) depth = std::atoi(argv[++i]);
-    else if (!std::strcmp(argv[i], "--hash")) hash = true;
-    else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
-    else if (!std::strcmp(argv[i], "--phases")) phases = true;
+    if (!std::strcmp(argv[i], "--depth") && i + 1 < argc)
+      depth = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--hash"))
+      hash = true;
+    else if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
+      out = argv[++i];
+    else if (!std::strcmp(argv[i], "--phases"))
+      phases = true;
     else if (!std::strcmp(argv[i], "--memory-limit") && i + 1 < argc)
       memoryLimit = std::size_t(std::strtoull(argv[++i], nullptr, 10)) << 20;
     else {
@@ -67,7 +71,8 @@ int main(int argc, char** argv) {
   auto cpuMs = [] {
     rusage ru{};
     ::getrusage(RUSAGE_SELF, &ru);
-    return (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
+    return (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
+           (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
   };
   Clock::time_point mark = Clock::now();
   double cpuMark = cpuMs();
@@ -83,20 +88,20 @@ int main(int argc, char** argv) {
   Raster raster(depth);
   try {
     switch (KindByExtension(path)) {
-      case PictureKind::Bitmap: {
+      case PictureKind::pkBitmap: {
         FileSource source(fd);
         DrawBmp(source, raster);
         phase("read+draw");
         break;
       }
-      case PictureKind::Jpeg: {
+      case PictureKind::pkJpeg: {
         JpegPicture picture = JpegPicture::LoadFile(fd);
         phase("load");
         picture.Draw(raster, fd, memoryLimit);
         phase("draw");
         break;
       }
-      case PictureKind::None:
+      case PictureKind::pkNone:
         std::fprintf(stderr, "picture_bench: %s is neither .bmp nor .jpg\n", path);
         return 2;
     }

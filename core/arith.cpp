@@ -37,14 +37,10 @@ TEvaluation Evaluate(TOperator op, double left, double right) {
         throw EZeroDivide(std::string(msg::kZeroDivide));
       }
       return Store(a / b);
-    case opMultiply:
-      return Store(a * b);
-    case opSubtract:
-      return Store(a - b);
-    case opAdd:
-      return Store(a + b);
-    case opEquals:
-      return {right, false};
+    case opMultiply: return Store(a * b);
+    case opSubtract: return Store(a - b);
+    case opAdd: return Store(a + b);
+    case opEquals: return {right, false};
   }
   throw std::invalid_argument("operator code out of range: " + std::to_string(static_cast<int32_t>(op)));
 }

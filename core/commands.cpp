@@ -7,6 +7,7 @@
 TKeyCommand DecodeCommand(int32_t code) noexcept {
   if (code >= 48 && code <= 57) return {TCommand::cmDigit, code - 48};
   if (code >= 96 && code <= 105) return {TCommand::cmDigit, code - 96};
+  // clang-format off
   switch (code) {
     case 8:    // Backspace
     case 46:   // Delete
@@ -59,4 +60,5 @@ TKeyCommand DecodeCommand(int32_t code) noexcept {
     default:   // unlisted codes are no command
       return {TCommand::cmNone};
   }
+  // clang-format on
 }

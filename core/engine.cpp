@@ -25,8 +25,8 @@ namespace {
 // are all texts but absurdly long entries, stay off the heap.
 class TTextCopy {
  public:
-  explicit TTextCopy(std::string_view text) : onHeap_(text.size() >= sizeof small_) {
-    if (onHeap_) {
+  explicit TTextCopy(std::string_view text) : on_heap_(text.size() >= sizeof small_) {
+    if (on_heap_) {
       large_.reserve(text.size() + 1);
       large_.assign(text);
     } else {
@@ -36,23 +36,25 @@ class TTextCopy {
   }
   // Room for one more character is always there.
   void Append(char c) {
-    if (onHeap_) {
+    if (on_heap_) {
       large_.push_back(c);
     } else {
       small_[len_++] = c;
     }
   }
   void DropLast() {
-    if (onHeap_) {
+    if (on_heap_) {
       large_.pop_back();
     } else if (len_ > 0) {
       --len_;
     }
   }
-  std::string_view View() const { return onHeap_ ? std::string_view(large_) : std::string_view(small_, len_); }
+  std::string_view View() const {
+    return on_heap_ ? std::string_view(large_) : std::string_view(small_, len_);
+  }
 
  private:
-  bool onHeap_;
+  bool on_heap_;
   char small_[64];
   std::size_t len_ = 0;
   std::string large_;
@@ -108,8 +110,7 @@ void TCalcEngine::HandleKey(int32_t code) {
   };
 
   switch (key.Command) {
-    case TCommand::cmNone:
-      return;
+    case TCommand::cmNone: return;
     case TCommand::cmDigit: {
       startEntry();
       const std::string_view text = display_.GetMainText();
@@ -180,24 +181,12 @@ void TCalcEngine::HandleKey(int32_t code) {
       }
       s.NewNumber = 0;  // digits extend the recalled text
       return;
-    case TCommand::cmHelpToggle:
-      display_.ToggleHelpPanel();
-      return;
-    case TCommand::cmDivide:
-      ApplyOperator(opDivide);
-      return;
-    case TCommand::cmMultiply:
-      ApplyOperator(opMultiply);
-      return;
-    case TCommand::cmSubtract:
-      ApplyOperator(opSubtract);
-      return;
-    case TCommand::cmAdd:
-      ApplyOperator(opAdd);
-      return;
-    case TCommand::cmEquals:
-      ApplyOperator(opEquals);
-      return;
+    case TCommand::cmHelpToggle: display_.ToggleHelpPanel(); return;
+    case TCommand::cmDivide: ApplyOperator(opDivide); return;
+    case TCommand::cmMultiply: ApplyOperator(opMultiply); return;
+    case TCommand::cmSubtract: ApplyOperator(opSubtract); return;
+    case TCommand::cmAdd: ApplyOperator(opAdd); return;
+    case TCommand::cmEquals: ApplyOperator(opEquals); return;
   }
 }
 

@@ -76,8 +76,7 @@ NumberText NumberToText(double value) {
     // Step one: exactly 18 significant digits, "d.ddddddddddddddddde+XXX".
     char sci[32];
     const double magnitude = value < 0 ? -value : value;
-    const auto res =
-        std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific, 17);
+    const auto res = std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific, 17);
     char digits[18];
     digits[0] = sci[0];
     std::memcpy(digits + 1, sci + 2, 17);

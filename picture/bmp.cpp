@@ -151,14 +151,25 @@ bool ReadHeaders(Reader& in, Header& h, Picture& pic) {
   // Every value is checked before anything depends on it.
   if (planes != 1) Invalid();
   switch (h.bitCount) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32: break;
     default: Invalid();
   }
   switch (h.compression) {
     case kRgb: break;
-    case kRle8: if (h.bitCount != 8) Invalid(); break;
-    case kRle4: if (h.bitCount != 4) Invalid(); break;
-    case kBitFields: if (h.bitCount != 16 && h.bitCount != 32) Invalid(); break;
+    case kRle8:
+      if (h.bitCount != 8) Invalid();
+      break;
+    case kRle4:
+      if (h.bitCount != 4) Invalid();
+      break;
+    case kBitFields:
+      if (h.bitCount != 16 && h.bitCount != 32) Invalid();
+      break;
     default: Invalid();
   }
   const std::int64_t rows = h.height < 0 ? -h.height : h.height;

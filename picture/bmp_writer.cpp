@@ -20,7 +20,7 @@ std::vector<std::uint8_t> EncodeBmp(const Raster& raster) {
   const std::uint32_t dataSize = rowBytes * h;
   std::vector<std::uint8_t> out(dataOffset + dataSize, 0);
 
-  out[0] = 'B';                          // signature
+  out[0] = 'B';  // signature
   out[1] = 'M';
   Put32(out, 2, dataOffset + dataSize);  // file size
   Put32(out, 6, 0);                      // reserved
@@ -37,7 +37,7 @@ std::vector<std::uint8_t> EncodeBmp(const Raster& raster) {
   Put32(out, 46, tableEntries);          // colours used
   Put32(out, 50, 0);                     // important colours
   for (std::uint32_t i = 0; i < tableEntries; ++i) {
-    std::uint32_t c = Palette8()[i];     // blue, green, red, 0
+    std::uint32_t c = Palette8()[i];  // blue, green, red, 0
     out[54 + 4 * i] = std::uint8_t(c);
     out[55 + 4 * i] = std::uint8_t(c >> 8);
     out[56 + 4 * i] = std::uint8_t(c >> 16);
@@ -57,8 +57,17 @@ std::vector<std::uint8_t> EncodeBmp(const Raster& raster) {
           *p++ = std::uint8_t(v >> 8);
           break;
         }
-        case 24: *p++ = b; *p++ = g; *p++ = r; break;
-        default: *p++ = b; *p++ = g; *p++ = r; *p++ = 0; break;
+        case 24:
+          *p++ = b;
+          *p++ = g;
+          *p++ = r;
+          break;
+        default:
+          *p++ = b;
+          *p++ = g;
+          *p++ = r;
+          *p++ = 0;
+          break;
       }
     }
   }

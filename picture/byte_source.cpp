@@ -93,4 +93,3 @@ std::uint64_t FileSource::Skip(std::uint64_t n) {
   }
   return fromBuffer + ByteSource::Skip(n);
 }
-

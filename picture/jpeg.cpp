@@ -5,17 +5,17 @@
 // decompressor itself is released by an RAII holder further out.
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
 #include <new>
-#include <climits>
 #include <optional>
 #include <stdexcept>
 #include <unistd.h>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "base/errors.h"
 #include "picture/jpeg.h"
@@ -55,9 +55,7 @@ struct Decompressor {
   Decompressor& operator=(const Decompressor&) = delete;
 };
 
-[[noreturn]] void ThrowJpeg(int code) {
-  throw EJPEG(msg::Format(msg::kJpegError, std::to_string(code)));
-}
+[[noreturn]] void ThrowJpeg(int code) { throw EJPEG(msg::Format(msg::kJpegError, std::to_string(code))); }
 
 // Runs body(d, context) with d's error manager armed. Returns -1 when the
 // body completes, the library's message number when it fails. C++
@@ -229,8 +227,10 @@ void DrawBody(Decompressor& d, void* context) {
   cinfo.buffered_image = FALSE;
   switch (cinfo.jpeg_color_space) {
     case JCS_GRAYSCALE: cinfo.out_color_space = JCS_GRAYSCALE; break;
-    case JCS_YCbCr: case JCS_RGB: cinfo.out_color_space = JCS_RGB; break;
-    case JCS_CMYK: case JCS_YCCK: cinfo.out_color_space = JCS_CMYK; break;
+    case JCS_YCbCr:
+    case JCS_RGB: cinfo.out_color_space = JCS_RGB; break;
+    case JCS_CMYK:
+    case JCS_YCCK: cinfo.out_color_space = JCS_CMYK; break;
     default: cinfo.out_color_space = JCS_UNKNOWN; break;
   }
   // A grayscale picture always, and any picture on a palette display, gets
@@ -259,9 +259,8 @@ void DrawBody(Decompressor& d, void* context) {
   // block rows, their inverse DCT; the library still reads their data and
   // keeps the context the next rows are smoothed and upsampled from. Not
   // with dithering, whose error runs on from row to row.
-  JSAMPARRAY line = (*cinfo.mem->alloc_sarray)(
-      reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-      cinfo.output_width * JDIMENSION(cinfo.output_components), 1);
+  JSAMPARRAY line = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                               cinfo.output_width * JDIMENSION(cinfo.output_components), 1);
   const bool skipRows = !cinfo.quantize_colors;
   while (cinfo.output_scanline < cinfo.output_height) {
     const JDIMENSION y = cinfo.output_scanline;
@@ -300,7 +299,7 @@ JpegPicture JpegPicture::Load(std::vector<std::uint8_t> bytes) {
 
 JpegPicture JpegPicture::LoadFile(int fd) {
   JpegPicture picture;
-  picture.fromFile_ = true;
+  picture.from_file_ = true;
   try {
     // An empty file is taken as it is, as empty bytes are.
     unsigned char first;
@@ -334,14 +333,15 @@ std::size_t JpegMemoryLimit() {
 }
 
 void JpegPicture::Draw(Raster& dst, int fd, std::size_t memoryLimit) const {
-  if (fromFile_ && fd < 0) throw std::invalid_argument("JpegPicture::Draw: a file picture needs its file");
+  if (from_file_ && fd < 0) throw std::invalid_argument("JpegPicture::Draw: a file picture needs its file");
   try {
     std::unique_ptr<FileInput> file;
-    if (fromFile_) {
+    if (from_file_) {
       Rewind(fd);
       file = std::make_unique<FileInput>(fd);
     }
-    DrawContext ctx{{fromFile_ ? nullptr : &bytes_, file.get(), memoryLimit}, dst.bitsPerPixel, std::nullopt, {}, {}};
+    DrawContext ctx{
+        {from_file_ ? nullptr : &bytes_, file.get(), memoryLimit}, dst.bitsPerPixel, std::nullopt, {}, {}};
     Decode(ctx.input, DrawBody, &ctx);
     ctx.canvas->MoveInto(dst);
   } catch (const std::bad_alloc&) {

@@ -37,7 +37,7 @@ class JpegPicture {
 
  private:
   std::vector<std::uint8_t> bytes_;
-  bool fromFile_ = false;
+  bool from_file_ = false;
   int width_ = 0;
   int height_ = 0;
 };

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-enum class PictureKind { None, Bitmap, Jpeg };
+enum class PictureKind { pkNone, pkBitmap, pkJpeg };
 // By the last extension of the path: ".BMP" or ".JPG", letters a-z only
 // compared without case; a period before the last "/" does not count.
 PictureKind KindByExtension(std::string_view path);

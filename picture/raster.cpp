@@ -16,8 +16,8 @@ std::array<std::uint32_t, 256> MakePalette() {
   for (int r = 0; r < 6; ++r)
     for (int g = 0; g < 7; ++g)
       for (int b = 0; b < 6; ++b)
-        p[i++] = std::uint32_t(r * 255 / 5) << 16 | std::uint32_t(g * 255 / 6) << 8 |
-                 std::uint32_t(b * 255 / 5);
+        p[i++] =
+            std::uint32_t(r * 255 / 5) << 16 | std::uint32_t(g * 255 / 6) << 8 | std::uint32_t(b * 255 / 5);
   // Grays the cube lacks (its only exact grays are black and white).
   for (std::uint32_t v : {0x33u, 0x66u, 0x99u, 0xCCu}) p[i++] = v << 16 | v << 8 | v;
   return p;

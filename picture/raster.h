@@ -19,7 +19,7 @@ struct Raster {
   explicit Raster(int bitsPerPixel = 24);
   int width = kBackgroundWidth;
   int height = kBackgroundHeight;
-  int bitsPerPixel = 24;  // 8, 16, 24 or 32
+  int bitsPerPixel = 24;              // 8, 16, 24 or 32
   std::vector<std::uint32_t> pixels;  // every pixel white at creation
 };
 

@@ -14,10 +14,9 @@
 // drops rows and columns, enlarging repeats them, equal sizes copy.
 class StretchMap {
  public:
-  StretchMap(std::int64_t srcW, std::int64_t srcH, int dstW = kBackgroundWidth,
-             int dstH = kBackgroundHeight);
-  std::int64_t SourceColumn(int x) const { return x * srcW_ / dstW_; }
-  std::int64_t SourceRow(int y) const { return y * srcH_ / dstH_; }
+  StretchMap(std::int64_t srcW, std::int64_t srcH, int dstW = kBackgroundWidth, int dstH = kBackgroundHeight);
+  std::int64_t SourceColumn(int x) const { return x * src_w_ / dst_w_; }
+  std::int64_t SourceRow(int y) const { return y * src_h_ / dst_h_; }
   // The destination columns [first, second) that show source columns
   // [sx0, sx1); empty when none of those columns is sampled.
   std::pair<int, int> DestColumns(std::int64_t sx0, std::int64_t sx1) const;
@@ -25,6 +24,6 @@ class StretchMap {
   std::pair<int, int> DestRows(std::int64_t sy) const;
 
  private:
-  std::int64_t srcW_, srcH_;
-  int dstW_, dstH_;
+  std::int64_t src_w_, src_h_;
+  int dst_w_, dst_h_;
 };

@@ -150,9 +150,9 @@ int RunKeys(TInput& in, TOutput& out) {
         failure = std::string(e.ClassName()) + ": " + e.Message();
       }
       const TCalcState& s = engine.State();
-      out << int64_t{code} << '\t' << display.main_ << '\t' << display.operator_ << '\t'
-          << display.memory_ << '\t' << (display.help_ ? '1' : '0') << '\t' << int64_t{s.NewNumber}
-          << '\t' << int64_t{s.AfterEquals} << '\t' << static_cast<int64_t>(s.PendingOp) << '\t';
+      out << int64_t{code} << '\t' << display.main_ << '\t' << display.operator_ << '\t' << display.memory_
+          << '\t' << (display.help_ ? '1' : '0') << '\t' << int64_t{s.NewNumber} << '\t'
+          << int64_t{s.AfterEquals} << '\t' << static_cast<int64_t>(s.PendingOp) << '\t';
       out.Hex(s.Accumulator);
       out << '\t';
       out.Hex(s.Memory);

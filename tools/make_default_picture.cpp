@@ -14,7 +14,9 @@ namespace {
 struct Rgb {
   double r, g, b;
 };
-Rgb Mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb Mix(Rgb a, Rgb b, double t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 Rgb Add(Rgb a, Rgb b, double k) { return {a.r + b.r * k, a.g + b.g * k, a.b + b.b * k}; }
 double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 double Smooth(double e0, double e1, double x) {
@@ -68,7 +70,7 @@ Rgb Sky(double x, double y) {
   const Rgb top = Hex(0x060918), upper = Hex(0x121538), middle = Hex(0x2c1f4f), low = Hex(0x5a2a5c),
             horizon = Hex(0xc0604a);
   double t = y / kH;
-  Rgb c = t < 0.35 ? Mix(top, upper, t / 0.35)
+  Rgb c = t < 0.35  ? Mix(top, upper, t / 0.35)
           : t < 0.6 ? Mix(upper, middle, (t - 0.35) / 0.25)
                     : Mix(middle, low, Clamp01((t - 0.6) / 0.15));
   // The glow: a warm ellipse low on the right.

@@ -37,10 +37,8 @@ class TLabelAccessible : public QAccessibleWidget, public QAccessibleTextInterfa
         const QString name = Label()->accessibleName();
         return name.isEmpty() ? Caption() : name;
       }
-      case QAccessible::Value:
-        return Caption();
-      default:
-        return QAccessibleWidget::text(t);
+      case QAccessible::Value: return Caption();
+      default: return QAccessibleWidget::text(t);
     }
   }
 
@@ -136,8 +134,8 @@ void SetAccessibleTexts(QWidget* control, std::string_view name, std::string_vie
 void NameTitleBar(QWidget* titleBar, const QString& title) {
   if (titleBar == nullptr) return;
   titleBar->setAccessibleName(title);
-  const std::array<std::pair<const char*, const char*>, 3> buttons{{
-      {"MinimizeButton", "Minimize"}, {"MaximizeButton", "Maximize"}, {"CloseButton", "Close"}}};
+  const std::array<std::pair<const char*, const char*>, 3> buttons{
+      {{"MinimizeButton", "Minimize"}, {"MaximizeButton", "Maximize"}, {"CloseButton", "Close"}}};
   for (const auto& [object, name] : buttons) {
     if (auto* button = titleBar->findChild<QToolButton*>(QLatin1StringView(object))) {
       button->setAccessibleName(QString::fromUtf8(name));

@@ -15,7 +15,8 @@ std::optional<QString>& StoredTitle() {
 
 QString ApplicationTitle() {
   if (StoredTitle()) return *StoredTitle();
-  return TitleFromExecutable(QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString());
+  return TitleFromExecutable(QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                                          : QString());
 }
 
 void SetApplicationTitle(const QString& title) { StoredTitle() = title; }

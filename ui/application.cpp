@@ -14,10 +14,8 @@ bool IsPaintingEvent(const QEvent* event) {
   switch (event->type()) {
     case QEvent::Paint:
     case QEvent::UpdateRequest:
-    case QEvent::UpdateLater:
-      return true;
-    default:
-      return false;
+    case QEvent::UpdateLater: return true;
+    default: return false;
   }
 }
 

@@ -9,7 +9,7 @@ namespace {
 QColor SystemColor(unsigned index) {
   const QPalette palette = QApplication::palette();
   switch (index) {
-    case 2:  // active caption
+    case 2:   // active caption
     case 13:  // highlight
       return palette.color(QPalette::Active, QPalette::Highlight);
     case 3:  // inactive caption
@@ -21,7 +21,7 @@ QColor SystemColor(unsigned index) {
       return palette.color(QPalette::Base);
     case 8:  // window text
       return palette.color(QPalette::WindowText);
-    case 9:  // caption text
+    case 9:   // caption text
     case 14:  // highlight text
       return palette.color(QPalette::Active, QPalette::HighlightedText);
     case 15:  // button face
@@ -36,8 +36,7 @@ QColor SystemColor(unsigned index) {
       return palette.color(QPalette::Inactive, QPalette::WindowText);
     case 20:  // button highlight
       return palette.color(QPalette::Light);
-    default:
-      return palette.color(QPalette::WindowText);
+    default: return palette.color(QPalette::WindowText);
   }
 }
 

@@ -5,22 +5,20 @@
 #include <QPainter>
 #include <utility>
 
-TLabel::TLabel(QWidget* parent) : QWidget(parent) {
-  setFocusPolicy(Qt::NoFocus);
-}
+TLabel::TLabel(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
 
 void TLabel::SetCaption(const QString& caption) {
-  if (caption == Caption_) return;
-  const QString before = std::exchange(Caption_, caption);
-  if (AutoSize_) FitToText();
+  if (caption == caption_) return;
+  const QString before = std::exchange(caption_, caption);
+  if (auto_size_) FitToText();
   update();
   // Screen readers follow the displays: tell them the text changed. A label
   // with a name of its own (a display) keeps its name; the others are read
   // by their caption, so for them the name changes too.
   if (QAccessible::isActive()) {
-    QAccessibleTextUpdateEvent text(this, 0, before, Caption_);
+    QAccessibleTextUpdateEvent text(this, 0, before, caption_);
     QAccessible::updateAccessibility(&text);
-    QAccessibleValueChangeEvent value(this, Caption_);
+    QAccessibleValueChangeEvent value(this, caption_);
     QAccessible::updateAccessibility(&value);
     if (accessibleName().isEmpty()) {
       QAccessibleEvent name(this, QAccessible::NameChanged);
@@ -30,63 +28,61 @@ void TLabel::SetCaption(const QString& caption) {
 }
 
 void TLabel::SetFontColor(TColor color) {
-  FontColor_ = color;
+  font_color_ = color;
   update();
 }
 
 void TLabel::SetColor(TColor color) {
-  Color_ = color;
+  color_ = color;
   update();
 }
 
 void TLabel::SetTransparent(bool transparent) {
-  Transparent_ = transparent;
+  transparent_ = transparent;
   update();
 }
 
 void TLabel::SetAlignment(TAlignment alignment) {
-  Alignment_ = alignment;
+  alignment_ = alignment;
   update();
 }
 
 void TLabel::SetAutoSize(bool autoSize) {
-  AutoSize_ = autoSize;
-  if (AutoSize_) FitToText();
+  auto_size_ = autoSize;
+  if (auto_size_) FitToText();
 }
 
-void TLabel::FitToText() {
-  resize(fontMetrics().horizontalAdvance(Caption_), height());
-}
+void TLabel::FitToText() { resize(fontMetrics().horizontalAdvance(caption_), height()); }
 
 int TLabel::TextLeft() const {
-  if (Alignment_ == TAlignment::taLeftJustify) return 0;
-  return width() - fontMetrics().horizontalAdvance(Caption_);
+  if (alignment_ == TAlignment::taLeftJustify) return 0;
+  return width() - fontMetrics().horizontalAdvance(caption_);
 }
 
 void TLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (!Transparent_) painter.fillRect(rect(), ColorToQColor(Color_));
+  if (!transparent_) painter.fillRect(rect(), ColorToQColor(color_));
   painter.setFont(font());
-  painter.setPen(ColorToQColor(FontColor_));
+  painter.setPen(ColorToQColor(font_color_));
   // One line from the top; the painter clips whatever lies outside the label.
-  painter.drawText(QPoint(TextLeft(), fontMetrics().ascent()), Caption_);
+  painter.drawText(QPoint(TextLeft(), fontMetrics().ascent()), caption_);
 }
 
 TPanel::TPanel(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
 
 void TPanel::SetBevels(TBevelCut outer, TBevelCut inner) {
-  Outer_ = outer;
-  Inner_ = inner;
+  outer_ = outer;
+  inner_ = inner;
   update();
 }
 
 void TPanel::SetColor(TColor color) {
-  Color_ = color;
+  color_ = color;
   update();
 }
 
 int TPanel::BevelWidth() const {
-  return (Outer_ != TBevelCut::bvNone ? 1 : 0) + (Inner_ != TBevelCut::bvNone ? 1 : 0);
+  return (outer_ != TBevelCut::bvNone ? 1 : 0) + (inner_ != TBevelCut::bvNone ? 1 : 0);
 }
 
 namespace {
@@ -111,11 +107,11 @@ void DrawBevel(QPainter& painter, QRect rect, TBevelCut cut) {
 
 void TPanel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), ColorToQColor(Color_));
+  painter.fillRect(rect(), ColorToQColor(color_));
   QRect edge = rect();
-  DrawBevel(painter, edge, Outer_);
-  if (Outer_ != TBevelCut::bvNone) edge.adjust(1, 1, -1, -1);
-  DrawBevel(painter, edge, Inner_);
+  DrawBevel(painter, edge, outer_);
+  if (outer_ != TBevelCut::bvNone) edge.adjust(1, 1, -1, -1);
+  DrawBevel(painter, edge, inner_);
 }
 
 TButton::TButton(QWidget* parent) : QPushButton(parent) {
@@ -133,14 +129,12 @@ void TButton::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Space:
       QPushButton::keyPressEvent(event);  // pressed now, clicked on release
       break;
-    default:
-      break;
+    default: break;
   }
   event->accept();
 }
 
 void TButton::keyReleaseEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Space)
-    QPushButton::keyReleaseEvent(event);
+  if (event->key() == Qt::Key_Space) QPushButton::keyReleaseEvent(event);
   event->accept();
 }

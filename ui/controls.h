@@ -16,16 +16,16 @@ class TLabel : public QWidget {
  public:
   explicit TLabel(QWidget* parent = nullptr);
 
-  const QString& Caption() const { return Caption_; }
+  const QString& Caption() const { return caption_; }
   void SetCaption(const QString& caption);
 
-  TColor FontColor() const { return FontColor_; }
+  TColor FontColor() const { return font_color_; }
   void SetFontColor(TColor color);
 
   // Opaque labels fill themselves with Color; transparent ones draw only their text.
-  TColor Color() const { return Color_; }
+  TColor Color() const { return color_; }
   void SetColor(TColor color);
-  bool Transparent() const { return Transparent_; }
+  bool Transparent() const { return transparent_; }
   void SetTransparent(bool transparent);
 
   void SetAlignment(TAlignment alignment);
@@ -43,12 +43,12 @@ class TLabel : public QWidget {
  private:
   void FitToText();
 
-  QString Caption_;
-  TColor FontColor_ = clWindowText;
-  TColor Color_ = clBtnFace;
-  bool Transparent_ = false;
-  bool AutoSize_ = false;
-  TAlignment Alignment_ = TAlignment::taLeftJustify;
+  QString caption_;
+  TColor font_color_ = clWindowText;
+  TColor color_ = clBtnFace;
+  bool transparent_ = false;
+  bool auto_size_ = false;
+  TAlignment alignment_ = TAlignment::taLeftJustify;
 };
 
 enum class TBevelCut : uint8_t { bvNone, bvLowered, bvRaised };
@@ -59,7 +59,7 @@ class TPanel : public QWidget {
 
   void SetBevels(TBevelCut outer, TBevelCut inner);
   void SetColor(TColor color);
-  TColor Color() const { return Color_; }
+  TColor Color() const { return color_; }
   // The width of the bevels, where the children's client area begins.
   int BevelWidth() const;
 
@@ -67,9 +67,9 @@ class TPanel : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  TBevelCut Outer_ = TBevelCut::bvRaised;
-  TBevelCut Inner_ = TBevelCut::bvNone;
-  TColor Color_ = clBtnFace;
+  TBevelCut outer_ = TBevelCut::bvRaised;
+  TBevelCut inner_ = TBevelCut::bvNone;
+  TColor color_ = clBtnFace;
 };
 
 // A push button that, while it holds the focus, keeps every key: Enter and

@@ -24,12 +24,9 @@ TErrorReporter& Reporter() {
 int g_boxDepth = 0;
 constexpr int kMaxBoxDepth = 8;
 
-QString TextOf(std::exception_ptr failure, bool* silent) {
-  *silent = false;
+QString TextOf(std::exception_ptr failure) {
   try {
     std::rethrow_exception(failure);
-  } catch (const EAbort&) {
-    *silent = true;
   } catch (const Exception& e) {
     return QString::fromStdString(ErrorText(e.Message()));
   } catch (const std::bad_alloc&) {
@@ -39,7 +36,6 @@ QString TextOf(std::exception_ptr failure, bool* silent) {
   } catch (...) {
     return QStringLiteral("Unknown failure.");
   }
-  return {};
 }
 
 // A message box whose Ctrl+C copies caption, text and buttons, as the
@@ -86,9 +82,8 @@ void ShowException(std::exception_ptr failure) noexcept {
   try {
     // Whoever holds the mouse would otherwise keep it while the box is up.
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-    bool silent = false;
-    const QString text = TextOf(failure, &silent);
-    if (silent || g_boxDepth >= kMaxBoxDepth) return;
+    const QString text = TextOf(failure);
+    if (g_boxDepth >= kMaxBoxDepth) return;
     ++g_boxDepth;
     struct TDepthGuard {
       ~TDepthGuard() { --g_boxDepth; }

@@ -15,9 +15,9 @@ using TErrorReporter = std::function<void(const QString& caption, const QString&
 // Installs `reporter` (an empty one restores the box) and returns the one before.
 TErrorReporter SetErrorReporter(TErrorReporter reporter);
 
-// Reports `failure`: releases a mouse grab, leaves EAbort unreported, shows
-// the message (with ErrorText's trailing "."), then re-activates the window
-// that was active before. Never throws.
+// Reports `failure`: releases a mouse grab, shows the message (with
+// ErrorText's trailing "."), then re-activates the window that was active
+// before. Never throws.
 void ShowException(std::exception_ptr failure) noexcept;
 
 // The text shown for a message: "." is appended when the message is not

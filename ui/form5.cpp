@@ -9,9 +9,9 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <qdrawutil.h>
 #include <algorithm>
 #include <array>
+#include <qdrawutil.h>
 
 #include "ui/accessibility.h"
 #include "ui/application.h"
@@ -26,6 +26,7 @@ using KeyMember = TSpeedButton* TForm5::*;
 using LabelMember = TLabel* TForm5::*;
 
 // Index 0 stands for "no control", so that numbers index directly.
+// clang-format off
 constexpr std::array<KeyMember, 30> kKeyMembers{
     nullptr,
     &TForm5::SpeedButton1, &TForm5::SpeedButton2, &TForm5::SpeedButton3, &TForm5::SpeedButton4,
@@ -48,6 +49,7 @@ constexpr std::array<LabelMember, 38> kLabelMembers{
     &TForm5::Label29, &TForm5::Label30, &TForm5::Label31, &TForm5::Label32,
     &TForm5::Label33, &TForm5::Label34, &TForm5::Label35, &TForm5::Label36,
     &TForm5::Label37};
+// clang-format on
 
 QFont CaptionFont(int fontHeight) {
   QFont font(QString::fromUtf8(layout::kCaptionFamily.data(), layout::kCaptionFamily.size()));
@@ -116,8 +118,6 @@ TForm5::TForm5(QWidget* parent)
     }
   };
   SaveOnDestroyHook = [this] { FormStorage1.SaveAtDestroy(); };
-
-  FormCreate(this);
 }
 
 TForm5::~TForm5() {
@@ -148,19 +148,19 @@ void TForm5::ReportFailure(std::exception_ptr failure) noexcept {
 // the title bar and Client at its fixed size inside the border, and fixes the
 // window to the layout's size.
 void TForm5::BuildFrame() {
-  FrameLayout_ = new QVBoxLayout(this);
-  FrameLayout_->setContentsMargins(kBorderWidth, kBorderWidth, kBorderWidth, kBorderWidth);
-  FrameLayout_->setSpacing(0);
-  FrameLayout_->setSizeConstraint(QLayout::SetFixedSize);
+  frame_layout_ = new QVBoxLayout(this);
+  frame_layout_->setContentsMargins(kBorderWidth, kBorderWidth, kBorderWidth, kBorderWidth);
+  frame_layout_->setSpacing(0);
+  frame_layout_->setSizeConstraint(QLayout::SetFixedSize);
   RxGradientCaption1 = new TRxGradientCaption(*this);
   RxGradientCaption1->SetFormCaption(ToQString(layout::kCaption));
-  FrameLayout_->addWidget(RxGradientCaption1);
+  frame_layout_->addWidget(RxGradientCaption1);
   NameTitleBar(RxGradientCaption1, windowTitle());
   Client = new QWidget(this);
   Client->setObjectName("Client");
   Client->setFixedSize(layout::kClientWidth, layout::kClientHeight);
-  FrameLayout_->addWidget(Client);
-  FrameLayout_->activate();
+  frame_layout_->addWidget(Client);
+  frame_layout_->activate();
 }
 
 // The thin fixed frame of the window: a raised 3D edge in the desktop's
@@ -298,12 +298,10 @@ TLabel* TForm5::LabelByNumber(int number) const {
   return this->*kLabelMembers[static_cast<size_t>(number)];
 }
 
-void TForm5::HandleKey(int32_t code) { Engine_.HandleKey(code); }
-
-void TForm5::ApplyOperator(TOperator op) { Engine_.ApplyOperator(op); }
+void TForm5::HandleKey(int32_t code) { engine_.HandleKey(code); }
 
 void TForm5::SetMainText(std::string_view text) {
-  MainText_.assign(text);
+  main_text_.assign(text);
   Label1->SetCaption(ToQString(text));
 }
 
@@ -369,8 +367,7 @@ bool TForm5::DialogKey(const QKeyEvent& event) {
       if (modifiers != Qt::NoModifier || !HelpPanelShown() || !Button1->isEnabled()) return false;
       Button1->click();
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -400,8 +397,8 @@ bool TForm5::focusNextPrevChild(bool next) {
 
 void TForm5::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (FirstShowDone_) return;
-  FirstShowDone_ = true;
+  if (first_show_done_) return;
+  first_show_done_ = true;
   // The window is centred after the restore and FormShow, even when either fails.
   struct CentreUnlessPlaced {
     TForm5& form;
@@ -414,7 +411,7 @@ void TForm5::showEvent(QShowEvent* event) {
 }
 
 void TForm5::CenterOnScreen() {
-  FrameLayout_->activate();
+  frame_layout_->activate();
   const QScreen* screen = this->screen();
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return;

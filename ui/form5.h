@@ -34,7 +34,7 @@ class TRxGradientCaption;
 namespace layout {
 struct TControlSpec;
 enum class TKeyGroup : uint8_t;
-}
+}  // namespace layout
 
 class TForm5 : public QWidget, public TCalcDisplay {
   Q_OBJECT
@@ -50,6 +50,7 @@ class TForm5 : public QWidget, public TCalcDisplay {
   TJpegHolder Image2Picture;  // the last JPEG picture loaded, or nothing
   TOpenPictureDialog OpenPictureDialog1;
   TPanel *Panel1 = nullptr, *Panel2 = nullptr, *Panel3 = nullptr;
+  // clang-format off
   TSpeedButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr, *SpeedButton4 = nullptr,
       *SpeedButton5 = nullptr, *SpeedButton6 = nullptr, *SpeedButton7 = nullptr, *SpeedButton8 = nullptr,
       *SpeedButton9 = nullptr, *SpeedButton10 = nullptr, *SpeedButton11 = nullptr, *SpeedButton12 = nullptr,
@@ -66,6 +67,7 @@ class TForm5 : public QWidget, public TCalcDisplay {
       *Label26 = nullptr, *Label27 = nullptr, *Label28 = nullptr, *Label29 = nullptr, *Label30 = nullptr,
       *Label31 = nullptr, *Label32 = nullptr, *Label33 = nullptr, *Label34 = nullptr, *Label35 = nullptr,
       *Label36 = nullptr, *Label37 = nullptr;
+  // clang-format on
   TButton* Button1 = nullptr;
 
   // SpeedButton1 .. SpeedButton29 and Label1 .. Label37 by number.
@@ -76,11 +78,10 @@ class TForm5 : public QWidget, public TCalcDisplay {
 
   // The calculator. HandleKey lets the core's failures through to the event loop.
   void HandleKey(int32_t code);
-  void ApplyOperator(TOperator op);
-  TCalcEngine& Engine() { return Engine_; }
+  TCalcEngine& Engine() { return engine_; }
 
   // TCalcDisplay, backed by Label1, Label2, Label3 and Panel3.
-  std::string_view GetMainText() const override { return MainText_; }
+  std::string_view GetMainText() const override { return main_text_; }
   void SetMainText(std::string_view text) override;
   void SetOperatorText(std::string_view text) override;
   void SetMemoryText(std::string_view text) override;
@@ -107,7 +108,6 @@ class TForm5 : public QWidget, public TCalcDisplay {
   static constexpr int kBorderWidth = 2;
 
   // Event handlers, under the names the form gives them.
-  void FormCreate(QObject* Sender);
   void FormShow(QObject* Sender);
   void FormDestroy(QObject* Sender);
   void FormKeyDown(QObject* Sender, const QKeyEvent& event);
@@ -118,10 +118,10 @@ class TForm5 : public QWidget, public TCalcDisplay {
   void SpeedButtonBKClick(QObject* Sender);
   void WMDropFiles(QDropEvent& event);
 
-  // Draw a BMP or JPEG file stretched over the background; nothing when no
-  // regular file exists at path.
+  // Draws a BMP file stretched over the background; nothing when no regular
+  // file exists at path. Chosen and dropped files go to DrawPictureFile,
+  // which picks the decoder by the extension.
   void DrawBitmapFile(const QString& path);
-  void DrawJpegFile(const QString& path);
 
   // Hooks for the placement store and the start-up code.
   // First show: RestorePlacementHook, then FormShow, then centring unless
@@ -136,13 +136,9 @@ class TForm5 : public QWidget, public TCalcDisplay {
   // FormDestroy are handed here instead (the error box), each on its own.
   std::function<void(std::exception_ptr)> ReportFailureHook;
 
-  // The window's layout: the title bar above Client, inside the border. Its
-  // size constraint fixes the window to whatever it holds.
-  QVBoxLayout* FrameLayout() const { return FrameLayout_; }
   // Centres the window (outer size) on its screen, clamped to the top-left corner.
   void CenterOnScreen();
   bool HelpPanelShown() const;
-  bool FirstShowDone() const { return FirstShowDone_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -165,9 +161,11 @@ class TForm5 : public QWidget, public TCalcDisplay {
   void ReportFailure(std::exception_ptr failure) noexcept;
   void RunDestroyStep(const std::function<void()>& step) noexcept;
 
-  QVBoxLayout* FrameLayout_ = nullptr;
-  TCustomColorsScope CustomColors_;
-  std::string MainText_ = "0";
-  TCalcEngine Engine_{*this};
-  bool FirstShowDone_ = false;
+  // The title bar above Client, inside the border; its size constraint fixes
+  // the window to whatever it holds.
+  QVBoxLayout* frame_layout_ = nullptr;
+  TCustomColorsScope custom_colors_;
+  std::string main_text_ = "0";
+  TCalcEngine engine_{*this};
+  bool first_show_done_ = false;
 };

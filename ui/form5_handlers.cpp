@@ -4,14 +4,12 @@
 #include <QDropEvent>
 #include <QMimeData>
 
-#include "ui/form5.h"
 #include "ui/application.h"
 #include "ui/background/save_background.h"
+#include "ui/form5.h"
 #include "ui/layout.h"
 
 using layout::TKeyGroup;
-
-void TForm5::FormCreate(QObject*) {}
 
 // Drops are taken from the first show on, before the start-up picture is
 // drawn, so a failing start-up picture still leaves the window a drop target.
@@ -25,7 +23,8 @@ void TForm5::FormDestroy(QObject*) { SaveBackgroundForNextStart(*Image1); }
 // The chosen colour becomes KeyColor in either mode; in plain mode the keys
 // show it until the next BK.
 void TForm5::SpeedButtonColorClick(QObject*) {
-  const std::optional<TColor> chosen = ExecuteColorDialog ? ExecuteColorDialog(ColorDialog1Color) : std::nullopt;
+  const std::optional<TColor> chosen =
+      ExecuteColorDialog ? ExecuteColorDialog(ColorDialog1Color) : std::nullopt;
   if (!chosen) return;
   ColorDialog1Color = *chosen;
   KeyColor = *chosen;
@@ -33,7 +32,8 @@ void TForm5::SpeedButtonColorClick(QObject*) {
 }
 
 void TForm5::SpeedButtonLoadClick(QObject*) {
-  if (OpenPictureDialog1.Execute(this)) DrawPictureFile(OpenPictureDialog1.FileName(), *Image1, Image2Picture);
+  if (OpenPictureDialog1.Execute(this))
+    DrawPictureFile(OpenPictureDialog1.FileName(), *Image1, Image2Picture);
 }
 
 void TForm5::SpeedButtonFavoriteClick(QObject*) { DrawBitmapFile(DefaultPicturePath()); }
@@ -62,8 +62,6 @@ void TForm5::WMDropFiles(QDropEvent& event) {
 }
 
 void TForm5::DrawBitmapFile(const QString& path) { ::DrawBitmapFile(path, *Image1); }
-
-void TForm5::DrawJpegFile(const QString& path) { ::DrawJpegFile(path, *Image1, Image2Picture); }
 
 // The 24 calculator keys.
 void TForm5::SetKeyColor(TColor color) {

@@ -94,8 +94,7 @@ std::optional<std::array<int, 4>> ParseRect(std::string_view text) {
   return rect;
 }
 
-TRestoreDecision DecidePlacement(const TIniDocument& doc, const TScreenInfo& screen,
-                                 const char* section) {
+TRestoreDecision DecidePlacement(const TIniDocument& doc, const TScreenInfo& screen, const char* section) {
   TRestoreDecision decision;
   // A position stored at another pixels-per-inch setting belongs to another
   // layout of the desktop: the window is then centred instead.
@@ -109,15 +108,9 @@ TRestoreDecision DecidePlacement(const TIniDocument& doc, const TScreenInfo& scr
   switch (cmd_text ? ParseInt(*cmd_text).value_or(kShowNormal) : kShowNormal) {
     case kShowMinimized:
     case kShowMinimize:
-    case kShowMinNoActive:
-      decision.Start = TStartState::ssMinimized;
-      break;
-    case kShowMaximized:
-      decision.Start = TStartState::ssMaximized;
-      break;
-    default:
-      decision.Start = TStartState::ssNormal;
-      break;
+    case kShowMinNoActive: decision.Start = TStartState::ssMinimized; break;
+    case kShowMaximized: decision.Start = TStartState::ssMaximized; break;
+    default: decision.Start = TStartState::ssNormal; break;
   }
   return decision;
 }
@@ -224,8 +217,7 @@ void TFormStorage::Save(bool visible) {
                      : form_.isMaximized() ? kShowMaximized
                                            : kShowNormal;
   const QRect frame = form_.frameGeometry();
-  snapshot.NormPos = {frame.left(), frame.top(), frame.left() + frame.width(),
-                      frame.top() + frame.height()};
+  snapshot.NormPos = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
   if (!can_place_) {
     // Where windows cannot be placed, the position Qt reports means
     // nothing; keep the one the file has for a desktop where it does.

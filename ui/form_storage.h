@@ -67,7 +67,6 @@ class TFormStorage {
 
   // Replaces the default file (tests, or a program that wants another one).
   void SetIniPath(std::filesystem::path path);
-  const std::filesystem::path& IniPath() const { return path_; }
 
   // Call once, before the window is first shown. Moves the window to the
   // stored position and returns true if one was applied (the window then

@@ -28,6 +28,7 @@ int Blend(int from, int to, int step, int steps) { return from + (to - from) * s
 
 // The texts the desktop's own window menus use: Japanese under a Japanese
 // locale, as Qt's own dialogs follow the locale, English otherwise.
+// clang-format off
 TWindowMenuTexts WindowMenuTexts(const QLocale& locale) {
   if (locale.language() == QLocale::Japanese) {
     return {QString::fromUtf8("元のサイズに戻す(&R)"), QString::fromUtf8("移動(&M)"),
@@ -39,6 +40,7 @@ TWindowMenuTexts WindowMenuTexts(const QLocale& locale) {
           QStringLiteral("Mi&nimize"), QStringLiteral("Ma&ximize"), QStringLiteral("&Close"),
           QStringLiteral("Alt+F4")};
 }
+// clang-format on
 
 TRxGradientCaption::TRxGradientCaption(QWidget& form) : QWidget(&form), form_(form) {
   setObjectName(QStringLiteral("RxGradientCaption1"));
@@ -49,8 +51,8 @@ TRxGradientCaption::TRxGradientCaption(QWidget& form) : QWidget(&form), form_(fo
   // where the desktop's own font has no such glyphs.
   caption_font_ = QApplication::font();
   caption_font_.setBold(true);
-  caption_font_.setFamilies({caption_font_.family(), QStringLiteral("IPAPGothic"),
-                             QStringLiteral("IPAGothic")});
+  caption_font_.setFamilies(
+      {caption_font_.family(), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
 
   minimize_button_ = MakeButton(QStyle::SP_TitleBarMinButton);
   maximize_button_ = MakeButton(QStyle::SP_TitleBarMaxButton);
@@ -86,8 +88,10 @@ void TRxGradientCaption::BuildWindowMenu() {
   for (QAction* action : {restore_action_, size_action_, maximize_action_}) action->setEnabled(false);
   // Queued: the menu is gone before the window moves, hides or closes.
   connect(move_action_, &QAction::triggered, this, &TRxGradientCaption::StartMenuMove, Qt::QueuedConnection);
-  connect(minimize_action_, &QAction::triggered, this, [this] { form_.showMinimized(); }, Qt::QueuedConnection);
-  connect(close_action_, &QAction::triggered, this, [this] { form_.close(); }, Qt::QueuedConnection);
+  connect(
+      minimize_action_, &QAction::triggered, this, [this] { form_.showMinimized(); }, Qt::QueuedConnection);
+  connect(
+      close_action_, &QAction::triggered, this, [this] { form_.close(); }, Qt::QueuedConnection);
   window_menu_->installEventFilter(this);
 }
 
@@ -132,21 +136,7 @@ QString TRxGradientCaption::FormCaption() const {
   return caption_.isEmpty() ? form_.windowTitle() : caption_;
 }
 
-void TRxGradientCaption::SetCaptionFont(const QFont& font) {
-  caption_font_ = font;
-  setFixedHeight(sizeHint().height());
-  LayoutButtons();
-  update();
-}
-
-void TRxGradientCaption::SetActiveForTest(std::optional<bool> active) {
-  forced_active_ = active;
-  update();
-}
-
-bool TRxGradientCaption::IsCaptionActive() const {
-  return forced_active_ ? *forced_active_ : form_.isActiveWindow();
-}
+bool TRxGradientCaption::IsCaptionActive() const { return form_.isActiveWindow(); }
 
 QColor TRxGradientCaption::GradientStartColor() const {
   return palette().color(QPalette::Active, QPalette::WindowText);
@@ -166,8 +156,7 @@ QColor TRxGradientCaption::InactiveCaptionColor() const {
 // Inactive: the Light role, readable on Dark but dimmer than the active
 // caption text.
 QColor TRxGradientCaption::CaptionTextColor() const {
-  return palette().color(QPalette::Active,
-                         IsCaptionActive() ? QPalette::HighlightedText : QPalette::Light);
+  return palette().color(QPalette::Active, IsCaptionActive() ? QPalette::HighlightedText : QPalette::Light);
 }
 
 QSize TRxGradientCaption::sizeHint() const {
@@ -196,8 +185,7 @@ QString TRxGradientCaption::DisplayedCaption() const {
   return ElideWithDots(FormCaption(), QFontMetrics(caption_font_), TextRect().width());
 }
 
-QString TRxGradientCaption::ElideWithDots(const QString& text, const QFontMetrics& metrics,
-                                          int width) {
+QString TRxGradientCaption::ElideWithDots(const QString& text, const QFontMetrics& metrics, int width) {
   if (metrics.horizontalAdvance(text) <= width) return text;
   // Three ASCII periods, as the caption has always shown them (Qt's own
   // eliding would give the single "…" character).
@@ -235,7 +223,8 @@ bool TRxGradientCaption::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_menu_ && event->type() == QEvent::MouseButtonPress && icon_click_.isValid()) {
     const auto* press = static_cast<QMouseEvent*>(event);
     const QPoint global = press->globalPosition().toPoint();
-    const bool onIcon = IconRect().contains(mapFromGlobal(global)) && !window_menu_->geometry().contains(global);
+    const bool onIcon =
+        IconRect().contains(mapFromGlobal(global)) && !window_menu_->geometry().contains(global);
     const bool quick = icon_click_.elapsed() <= QApplication::doubleClickInterval();
     icon_click_.invalidate();
     if (press->button() == Qt::LeftButton && onIcon && quick) {
@@ -254,11 +243,8 @@ bool TRxGradientCaption::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::ActivationChange:
       case QEvent::WindowDeactivate:
       case QEvent::WindowTitleChange:
-      case QEvent::WindowIconChange:
-        update();
-        break;
-      default:
-        break;
+      case QEvent::WindowIconChange: update(); break;
+      default: break;
     }
   }
   return QWidget::eventFilter(watched, event);
@@ -292,8 +278,7 @@ void TRxGradientCaption::paintEvent(QPaintEvent*) {
 
   painter.setFont(caption_font_);
   painter.setPen(CaptionTextColor());
-  painter.drawText(TextRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   DisplayedCaption());
+  painter.drawText(TextRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, DisplayedCaption());
 }
 
 void TRxGradientCaption::mousePressEvent(QMouseEvent* event) {

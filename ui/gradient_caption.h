@@ -44,13 +44,6 @@ class TRxGradientCaption : public QWidget {
   void SetFormCaption(const QString& caption);
   QString FormCaption() const;
 
-  void SetCaptionFont(const QFont& font);
-  QFont CaptionFont() const { return caption_font_; }
-
-  // Forces the active or inactive look (tests); nullopt follows the window.
-  void SetActiveForTest(std::optional<bool> active);
-  bool IsCaptionActive() const;
-
   // Colours as painted now.
   QColor GradientStartColor() const;
   QColor ActiveCaptionColor() const;
@@ -99,11 +92,12 @@ class TRxGradientCaption : public QWidget {
   int ButtonHeight() const;
   int ButtonWidth() const;
   QRect TextRect() const;
+  // The gradient while the window is active, the plain colour while it is not.
+  bool IsCaptionActive() const;
 
   QWidget& form_;
   QString caption_;
   QFont caption_font_;
-  std::optional<bool> forced_active_;
   QToolButton* minimize_button_ = nullptr;
   QToolButton* maximize_button_ = nullptr;
   QToolButton* close_button_ = nullptr;

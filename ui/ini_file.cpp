@@ -65,8 +65,7 @@ bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::s
 
 void CheckName(std::string_view name, std::string_view what) {
   if (name.empty() || HasLineBreak(name) || Trim(name) != name) {
-    throw std::invalid_argument("INI " + std::string(what) + " name cannot be stored: " +
-                                std::string(name));
+    throw std::invalid_argument("INI " + std::string(what) + " name cannot be stored: " + std::string(name));
   }
 }
 
@@ -239,7 +238,6 @@ void TIniFile::WriteStrings(std::string_view section,
   Write(*document);
 }
 
-void TIniFile::WriteString(std::string_view section, std::string_view key,
-                           std::string_view value) const {
+void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) const {
   WriteStrings(section, {{std::string(key), std::string(value)}});
 }

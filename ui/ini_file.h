@@ -26,8 +26,7 @@ class TIniDocument {
   // The value of the first matching key in the first matching section, with
   // surrounding blanks removed; nullopt if either is missing.
   std::optional<std::string> Get(std::string_view section, std::string_view key) const;
-  std::string Get(std::string_view section, std::string_view key,
-                  std::string_view default_value) const;
+  std::string Get(std::string_view section, std::string_view key, std::string_view default_value) const;
 
   // Replaces the key's value in place, or appends the key at the end of its
   // section, creating the section at the end of the text if needed. Throws

@@ -44,6 +44,6 @@ TInstanceLock::TInstanceLock(std::string directory) {
     fd_ = fd;
     return;
   }
-  heldElsewhere_ = errno == EWOULDBLOCK;
+  held_elsewhere_ = errno == EWOULDBLOCK;
   close(fd);
 }

@@ -12,20 +12,17 @@ class TInstanceLock {
   // Looks for and takes the lock in one atomic step, in `directory`, or in the
   // user's runtime directory when `directory` is empty.
   explicit TInstanceLock(std::string directory = {});
-  // The descriptor is left open on purpose: the lock goes with the process.
+  // The descriptor is left open on purpose: the lock goes with the process,
+  // so that a copy started while this one is closing is refused too.
   ~TInstanceLock() = default;
   TInstanceLock(const TInstanceLock&) = delete;
   TInstanceLock& operator=(const TInstanceLock&) = delete;
 
   // Another process holds the lock: this copy must not run.
-  bool HeldElsewhere() const { return heldElsewhere_; }
+  bool HeldElsewhere() const { return held_elsewhere_; }
   // This process holds the lock (false also when the lock file could not be
   // made: the program then runs without a lock).
   bool Held() const { return fd_ >= 0; }
-
-  // The end of the event loop. The kernel lock stays until the process has
-  // ended, so that a copy started while this one is closing is refused too.
-  void Release() {}
 
   // The directory that holds the lock file: $XDG_RUNTIME_DIR, or else
   // /tmp/rumoka-<uid>, made private to the user. Empty when neither is usable.
@@ -33,5 +30,5 @@ class TInstanceLock {
 
  private:
   int fd_ = -1;
-  bool heldElsewhere_ = false;
+  bool held_elsewhere_ = false;
 };

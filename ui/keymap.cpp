@@ -15,6 +15,7 @@ namespace keymap {
 namespace {
 
 // Linux input event codes (linux/input-event-codes.h); an xkb keycode is one of them + 8.
+// clang-format off
 enum : uint32_t {
   kEvEsc = 1, kEv1 = 2, kEv0 = 11, kEvMinus = 12, kEvEqual = 13, kEvBackspace = 14, kEvTab = 15,
   kEvQ = 16, kEvP = 25, kEvLeftBrace = 26, kEvRightBrace = 27, kEvEnter = 28, kEvLeftCtrl = 29,
@@ -32,15 +33,18 @@ enum : uint32_t {
   kEvLeftMeta = 125, kEvRightMeta = 126, kEvCompose = 127, kEvHelp = 138, kEvF13 = 183,
   kEvF24 = 194,
 };
+// clang-format on
 
 // Numeric-pad keys: the code with Num Lock on, and with it off (navigation).
 int32_t PadKey(uint32_t ev, bool numLock) {
+  // clang-format off
   struct TPad { uint32_t Ev; int32_t On; int32_t Off; };
   static constexpr TPad kPad[] = {
       {kEvKp0, 96, 45}, {kEvKp1, 97, 35}, {kEvKp2, 98, 40},  {kEvKp3, 99, 34},
       {kEvKp4, 100, 37}, {kEvKp5, 101, 12}, {kEvKp6, 102, 39}, {kEvKp7, 103, 36},
       {kEvKp8, 104, 38}, {kEvKp9, 105, 33}, {kEvKpDot, 110, 46},
   };
+  // clang-format on
   for (const TPad& p : kPad) {
     if (p.Ev == ev) return numLock ? p.On : p.Off;
   }
@@ -73,8 +77,8 @@ int32_t FixedKey(uint32_t ev) {
     case kEvRightAlt: return 18;
     case kEvPause: return 19;
     case kEvCapsLock: return 20;
-    case kEvMuhenkan: return 29;   // VK_NONCONVERT
-    case kEvHenkan: return 28;     // VK_CONVERT
+    case kEvMuhenkan: return 29;  // VK_NONCONVERT
+    case kEvHenkan: return 28;    // VK_CONVERT
     case kEvSpace: return 32;
     case kEvPageUp: return 33;
     case kEvPageDown: return 34;
@@ -84,18 +88,18 @@ int32_t FixedKey(uint32_t ev) {
     case kEvUp: return 38;
     case kEvRight: return 39;
     case kEvDown: return 40;
-    case kEvSysRq: return 44;      // VK_SNAPSHOT
+    case kEvSysRq: return 44;  // VK_SNAPSHOT
     case kEvInsert: return 45;
     case kEvDelete: return 46;
     case kEvHelp: return 47;
     case kEvLeftMeta: return 91;
     case kEvRightMeta: return 92;
-    case kEvCompose: return 93;    // VK_APPS, the menu key
+    case kEvCompose: return 93;  // VK_APPS, the menu key
     case kEvF11: return 122;
     case kEvF12: return 123;
     case kEvNumLock: return 144;
     case kEvScrollLock: return 145;
-    case kEv102nd: return 226;     // VK_OEM_102, the extra key of ISO keyboards
+    case kEv102nd: return 226;  // VK_OEM_102, the extra key of ISO keyboards
     case kEvKatakana:
     case kEvHiragana:
     case kEvKatakanaHiragana: return 242;
@@ -255,8 +259,7 @@ std::pair<xkb_keysym_t, xkb_keysym_t> KeySymbols(xkb_keymap* keymap, xkb_layout_
                                                  xkb_keycode_t keycode) {
   // The level of a key is chosen by its type from the modifiers, so ask a
   // state with no modifiers and one with Shift, each in the given layout.
-  std::unique_ptr<xkb_state, decltype(&xkb_state_unref)> state(xkb_state_new(keymap),
-                                                               &xkb_state_unref);
+  std::unique_ptr<xkb_state, decltype(&xkb_state_unref)> state(xkb_state_new(keymap), &xkb_state_unref);
   if (!state) return {XKB_KEY_NoSymbol, XKB_KEY_NoSymbol};
   const xkb_mod_index_t shift = xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_SHIFT);
   const xkb_mod_mask_t shiftMask = shift == XKB_MOD_INVALID ? 0 : (xkb_mod_mask_t{1} << shift);
@@ -299,35 +302,34 @@ class TKeymapSource {
   xkb_keymap* X11Keymap(bool refresh) {
     if (!context_) return nullptr;
     const auto now = std::chrono::steady_clock::now();
-    if (x11Tried_ && !(refresh && now - x11BuiltAt_ > std::chrono::seconds(1))) {
-      return x11Keymap_.get();
+    if (x11_tried_ && !(refresh && now - x11_built_at_ > std::chrono::seconds(1))) {
+      return x11_keymap_.get();
     }
-    x11Tried_ = true;
-    x11BuiltAt_ = now;
+    x11_tried_ = true;
+    x11_built_at_ = now;
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection) return x11Keymap_.get();
-    if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION,
-                                     XKB_X11_MIN_MINOR_XKB_VERSION,
-                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr,
-                                     nullptr, nullptr)) {
-      return x11Keymap_.get();
+    if (!connection) return x11_keymap_.get();
+    if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr,
+                                     nullptr)) {
+      return x11_keymap_.get();
     }
     const int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
-    if (device == -1) return x11Keymap_.get();
-    TKeymapPtr fresh(xkb_x11_keymap_new_from_device(context_.get(), connection, device,
-                                                    XKB_KEYMAP_COMPILE_NO_FLAGS));
-    if (fresh) x11Keymap_ = std::move(fresh);
-    return x11Keymap_.get();
+    if (device == -1) return x11_keymap_.get();
+    TKeymapPtr fresh(
+        xkb_x11_keymap_new_from_device(context_.get(), connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS));
+    if (fresh) x11_keymap_ = std::move(fresh);
+    return x11_keymap_.get();
   }
 
   xkb_keymap* DefaultKeymap() {
     if (!context_) return nullptr;
-    if (!defaultTried_) {
-      defaultTried_ = true;
-      defaultKeymap_.reset(BuildDefaultKeymap());
+    if (!default_tried_) {
+      default_tried_ = true;
+      default_keymap_.reset(BuildDefaultKeymap());
     }
-    return defaultKeymap_.get();
+    return default_keymap_.get();
   }
 
  private:
@@ -361,11 +363,11 @@ class TKeymapSource {
   }
 
   TContextPtr context_;
-  TKeymapPtr x11Keymap_;
-  bool x11Tried_ = false;
-  std::chrono::steady_clock::time_point x11BuiltAt_{};
-  TKeymapPtr defaultKeymap_;
-  bool defaultTried_ = false;
+  TKeymapPtr x11_keymap_;
+  bool x11_tried_ = false;
+  std::chrono::steady_clock::time_point x11_built_at_{};
+  TKeymapPtr default_keymap_;
+  bool default_tried_ = false;
 };
 
 bool SameLetterOrSymbol(xkb_keysym_t a, xkb_keysym_t b) {
@@ -397,8 +399,7 @@ void SymbolsFromDefault(TKeyFacts& facts, xkb_keysym_t eventSym, bool shift) {
 
 xkb_keysym_t SymbolUnderX11State(xkb_keymap* keymap, xkb_keycode_t keycode, uint32_t xState,
                                  xkb_layout_index_t* layout) {
-  std::unique_ptr<xkb_state, decltype(&xkb_state_unref)> state(xkb_state_new(keymap),
-                                                               &xkb_state_unref);
+  std::unique_ptr<xkb_state, decltype(&xkb_state_unref)> state(xkb_state_new(keymap), &xkb_state_unref);
   *layout = XKB_LAYOUT_INVALID;
   if (!state) return XKB_KEY_NoSymbol;
   xkb_state_update_mask(state.get(), xState & 0xff, 0, 0, 0, 0, (xState >> 13) & 3);
@@ -406,8 +407,7 @@ xkb_keysym_t SymbolUnderX11State(xkb_keymap* keymap, xkb_keycode_t keycode, uint
   return xkb_state_key_get_one_sym(state.get(), keycode);
 }
 
-void SymbolsFromGuessedKeymap(TKeyFacts& facts, xkb_keymap* keymap, xkb_keysym_t eventSym,
-                              bool shift) {
+void SymbolsFromGuessedKeymap(TKeyFacts& facts, xkb_keymap* keymap, xkb_keysym_t eventSym, bool shift) {
   if (keymap) {
     const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(keymap, facts.Keycode);
     for (xkb_layout_index_t layout = 0; layout < layouts; ++layout) {
@@ -436,9 +436,9 @@ int32_t VirtualKeyFromEvent(const QKeyEvent& event) {
     const xkb_keysym_t eventSym = event.nativeVirtualKey();
     // The pad key's own symbol says whether it typed a digit: Shift reverses
     // Num Lock for the pad, as it does on Windows.
-    facts.NumLock = keymap::IsKeypadDigitSymbol(eventSym) ||
-                    (eventSym == XKB_KEY_NoSymbol && facts.Keypad &&
-                     keymap::VirtualKeyFromQtKey(facts.QtKey, true) >= 96);
+    facts.NumLock =
+        keymap::IsKeypadDigitSymbol(eventSym) || (eventSym == XKB_KEY_NoSymbol && facts.Keypad &&
+                                                  keymap::VirtualKeyFromQtKey(facts.QtKey, true) >= 96);
     if (!(x11 && keymap::SymbolsFromX11(facts, eventSym, event.nativeModifiers()))) {
       keymap::SymbolsFromDefault(facts, eventSym, event.modifiers().testFlag(Qt::ShiftModifier));
     }

@@ -55,8 +55,7 @@ xkb_keysym_t SymbolUnderX11State(xkb_keymap* keymap, xkb_keycode_t keycode, uint
 // `keymap` (may be null) whose symbols for the key agree with the event's
 // symbol; when none does, from the event's symbol itself, as the shifted
 // symbol if Shift was held. For keymaps that may not be the one in use.
-void SymbolsFromGuessedKeymap(TKeyFacts& facts, xkb_keymap* keymap, xkb_keysym_t eventSym,
-                              bool shift);
+void SymbolsFromGuessedKeymap(TKeyFacts& facts, xkb_keymap* keymap, xkb_keysym_t eventSym, bool shift);
 
 // Whether a numeric-pad key's symbol, as the event reports it, is the digit
 // or point (Num Lock on) rather than a navigation symbol. False for other symbols.

@@ -61,6 +61,7 @@ using enum THandlerKind;
 using enum TKeyGroup;
 
 // The keys and the operator indicator, over the picture, bottom to top.
+// clang-format off
 inline constexpr std::array<TControlSpec, 30> kClientControls{{
     {ckSpeedButton, 1, "1", 49, 16, 168, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "1"},
     {ckSpeedButton, 2, "2", 50, 56, 168, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "2"},
@@ -112,8 +113,10 @@ inline constexpr std::array<TControlSpec, 30> kClientControls{{
     {ckSpeedButton, 29, "DEFAULT", 0, 48, 12, 65, 13, -11, clRed, hkFavorite, kgFile,
      "default picture", "Draws the default background picture again"},
 }};
+// clang-format on
 
 // The help panel's labels and its OK button, in form order.
+// clang-format off
 inline constexpr std::array<TControlSpec, 35> kHelpPanelControls{{
     {ckLabel, 4, "C :", 0, 16, 5, 17, 16, -13, clWindowText, hkNone},
     {ckLabel, 5, "AC : ", 0, 16, 21, 30, 16, -13, clWindowText, hkNone},
@@ -152,6 +155,7 @@ inline constexpr std::array<TControlSpec, 35> kHelpPanelControls{{
     {ckButton, 1, "OK", 72, 336, 263, 41, 25, -16, clWindowText, hkGeneal, kgNone, "OK",
      "Hides the help. Keys: Enter"},
 }};
+// clang-format on
 
 struct TPanelSpec {
   int Number;  // PanelN
@@ -169,6 +173,7 @@ struct TDisplaySpec {
   TControlSpec Label;  // its rectangle is relative to the panel
 };
 
+// clang-format off
 inline constexpr std::array<TDisplaySpec, 2> kDisplays{{
     {{1, 48, 32, 313, 33, TBevelCut::bvLowered, TBevelCut::bvLowered, true},
      {ckLabel, 1, "0", 0, 2, 2, 309, 29, -29, clWindowText, hkNone, kgNone, "Main display",
@@ -176,11 +181,14 @@ inline constexpr std::array<TDisplaySpec, 2> kDisplays{{
     {{2, 224, 72, 137, 17, TBevelCut::bvLowered, TBevelCut::bvLowered, true},
      {ckLabel, 3, "0", 0, 2, 2, 133, 13, -12, clWindowText, hkNone, kgNone, "Memory", "The memory register"}},
 }};
+// clang-format on
 
 // The help panel covers the whole client area while it is shown.
+// clang-format off
 inline constexpr TPanelSpec kHelpPanel{3, 0, 0, kClientWidth, kClientHeight,
                                        TBevelCut::bvLowered, TBevelCut::bvNone, false,
                                        "Help", "The keyboard keys of the calculator"};
+// clang-format on
 
 struct TImageSpec {
   int Number;  // ImageN

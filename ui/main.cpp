@@ -14,9 +14,9 @@
 #include "ui/application.h"
 #include "ui/error_box.h"
 #include "ui/form5.h"
+#include "ui/icon.xpm"
 #include "ui/instance_lock.h"
 #include "ui/session_end.h"
-#include "ui/icon.xpm"
 
 namespace {
 
@@ -83,7 +83,8 @@ class TGuard {
   ~TGuard() {
     qInstallMessageHandler(g_previous);
     for (const THeldMessage& m : held_) {
-      const QMessageLogContext context(nullptr, 0, nullptr, m.category.empty() ? nullptr : m.category.c_str());
+      const QMessageLogContext context(nullptr, 0, nullptr,
+                                       m.category.empty() ? nullptr : m.category.c_str());
       g_previous(m.type, context, m.text);
     }
     g_held = nullptr;
@@ -143,10 +144,6 @@ int main(int argc, char** argv) {
   }
   // The close is over; a signal during what follows changes nothing.
   sessionEnd.SetWindow(nullptr);
-
-  // Only marks the end of the loop: the lock stays until the process has
-  // ended, so a copy started while this one closes is refused too.
-  lock.Release();
 
   if (form) {
     form->hide();

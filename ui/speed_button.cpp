@@ -12,14 +12,14 @@ TSpeedButton::TSpeedButton(QWidget* parent) : QAbstractButton(parent) {
 }
 
 void TSpeedButton::SetFlat(bool flat) {
-  if (Flat_ == flat) return;
-  Flat_ = flat;
+  if (flat_ == flat) return;
+  flat_ = flat;
   update();
 }
 
 void TSpeedButton::SetFontColor(TColor color) {
-  if (FontColor_ == color) return;
-  FontColor_ = color;
+  if (font_color_ == color) return;
+  font_color_ = color;
   update();
 }
 
@@ -35,14 +35,14 @@ void TSpeedButton::leaveEvent(QEvent* event) {
 
 void TSpeedButton::DrawCaption(QPainter& painter, int shift) {
   painter.setFont(font());
-  painter.setPen(ColorToQColor(FontColor_));
+  painter.setPen(ColorToQColor(font_color_));
   painter.drawText(rect().translated(shift, shift), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 
 void TSpeedButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const bool held = isDown();
-  if (Flat_) {
+  if (flat_) {
     if (held)
       qDrawShadeRect(&painter, rect(), palette(), /*sunken=*/true, 1);
     else if (underMouse())

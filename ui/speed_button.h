@@ -16,11 +16,11 @@ class TSpeedButton : public QAbstractButton {
  public:
   explicit TSpeedButton(QWidget* parent = nullptr);
 
-  bool Flat() const { return Flat_; }
+  bool Flat() const { return flat_; }
   void SetFlat(bool flat);
 
   // The caption (font) colour.
-  TColor FontColor() const { return FontColor_; }
+  TColor FontColor() const { return font_color_; }
   void SetFontColor(TColor color);
 
   // The command code this key hands to the calculator; 0 for keys the window handles.
@@ -36,6 +36,6 @@ class TSpeedButton : public QAbstractButton {
  private:
   void DrawCaption(QPainter& painter, int shift);
 
-  bool Flat_ = true;
-  TColor FontColor_ = clWindowText;
+  bool flat_ = true;
+  TColor font_color_ = clWindowText;
 };

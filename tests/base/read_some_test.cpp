@@ -25,7 +25,8 @@ TEST(ReadSome, ReadInterruptedBySignalGoesOn) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   // No SA_RESTART: the blocked read() returns EINTR when the alarm arrives.
-  struct sigaction alarm {}, previous {};
+  struct sigaction alarm {
+  }, previous{};
   alarm.sa_handler = OnAlarm;
   sigemptyset(&alarm.sa_mask);
   ASSERT_EQ(::sigaction(SIGALRM, &alarm, &previous), 0);

@@ -31,10 +31,10 @@ namespace {
 // Holds its texts in fixed arrays, so every allocation seen is the engine's.
 class TFixedDisplay : public TCalcDisplay {
  public:
-  std::string_view GetMainText() const override { return {main_, mainLen_}; }
-  void SetMainText(std::string_view t) override { Put(main_, mainLen_, t); }
-  void SetOperatorText(std::string_view t) override { Put(op_, opLen_, t); }
-  void SetMemoryText(std::string_view t) override { Put(memory_, memoryLen_, t); }
+  std::string_view GetMainText() const override { return {main_, main_len_}; }
+  void SetMainText(std::string_view t) override { Put(main_, main_len_, t); }
+  void SetOperatorText(std::string_view t) override { Put(op_, op_len_, t); }
+  void SetMemoryText(std::string_view t) override { Put(memory_, memory_len_, t); }
   void ToggleHelpPanel() override {}
 
  private:
@@ -43,15 +43,15 @@ class TFixedDisplay : public TCalcDisplay {
     std::memmove(buf, t.data(), len);
   }
   char main_[400] = "0", op_[400] = "=", memory_[400] = "0";
-  std::size_t mainLen_ = 1, opLen_ = 1, memoryLen_ = 1;
+  std::size_t main_len_ = 1, op_len_ = 1, memory_len_ = 1;
 };
 
 TEST(CoreEngine, KeyPressesDoNotAllocate) {
   TFixedDisplay display;
   TCalcEngine engine(display);
   // 1 2 . 5 + 3 X 7 = = CS M+ RM BS / 4 = M- C A End Shift H 8 . 5
-  const int32_t codes[] = {49, 50, 190, 53, 107, 51, 106, 55, 13, 13, 32, 38, 39,
-                           8,  111, 52, 13, 77, 67, 65, 35, 16, 72, 104, 110, 101};
+  const int32_t codes[] = {49, 50,  190, 53, 107, 51, 106, 55, 13, 13, 32,  38,  39,
+                           8,  111, 52,  13, 77,  67, 65,  35, 16, 72, 104, 110, 101};
   engine.HandleKey(16);  // any one-time set-up happens outside the count
   const long before = gAllocations.load();
   for (int32_t code : codes) engine.HandleKey(code);

@@ -11,17 +11,15 @@ namespace {
 using C = TCommand;
 
 const std::map<int32_t, TCommand> kTable = {
-    {8, C::cmBackspace},       {13, C::cmEquals},         {32, C::cmChangeSign},
-    {33, C::cmClearEntry},     {34, C::cmAllClear},       {35, C::cmAllClear},
-    {36, C::cmClearEntry},     {37, C::cmMemoryClear},    {38, C::cmMemoryAdd},
-    {39, C::cmMemoryRecall},   {40, C::cmMemorySubtract}, {45, C::cmChangeSign},
-    {46, C::cmBackspace},      {47, C::cmHelpToggle},     {65, C::cmAllClear},
-    {66, C::cmBackspace},      {67, C::cmClearEntry},     {68, C::cmMemoryClear},
-    {72, C::cmHelpToggle},     {75, C::cmMemoryClear},    {77, C::cmMemorySubtract},
-    {80, C::cmMemoryAdd},      {82, C::cmMemoryRecall},   {106, C::cmMultiply},
-    {107, C::cmAdd},           {109, C::cmSubtract},      {110, C::cmDecimalPoint},
-    {111, C::cmDivide},        {186, C::cmMultiply},      {187, C::cmAdd},
-    {189, C::cmSubtract},      {190, C::cmDecimalPoint},  {191, C::cmDivide},
+    {8, C::cmBackspace},       {13, C::cmEquals},       {32, C::cmChangeSign},     {33, C::cmClearEntry},
+    {34, C::cmAllClear},       {35, C::cmAllClear},     {36, C::cmClearEntry},     {37, C::cmMemoryClear},
+    {38, C::cmMemoryAdd},      {39, C::cmMemoryRecall}, {40, C::cmMemorySubtract}, {45, C::cmChangeSign},
+    {46, C::cmBackspace},      {47, C::cmHelpToggle},   {65, C::cmAllClear},       {66, C::cmBackspace},
+    {67, C::cmClearEntry},     {68, C::cmMemoryClear},  {72, C::cmHelpToggle},     {75, C::cmMemoryClear},
+    {77, C::cmMemorySubtract}, {80, C::cmMemoryAdd},    {82, C::cmMemoryRecall},   {106, C::cmMultiply},
+    {107, C::cmAdd},           {109, C::cmSubtract},    {110, C::cmDecimalPoint},  {111, C::cmDivide},
+    {186, C::cmMultiply},      {187, C::cmAdd},         {189, C::cmSubtract},      {190, C::cmDecimalPoint},
+    {191, C::cmDivide},
 };
 
 TEST(CoreCommands, EveryCodeMapsAsTheTableSays) {

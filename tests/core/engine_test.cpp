@@ -21,9 +21,8 @@ namespace {
 // Key names used in the tables, each with a code of the command.
 int32_t CodeOf(const std::string& key) {
   static const std::map<std::string, int32_t> kKeys = {
-      {".", 190},  {"+", 107},  {"-", 109}, {"X", 106},  {"/", 111},   {"=", 13},
-      {"BS", 8},   {"CS", 32},  {"CE", 67}, {"AC", 65},  {"MC", 68},   {"M+", 80},
-      {"M-", 77},  {"RM", 82},  {"H", 72},  {"SHIFT", 16}};
+      {".", 190}, {"+", 107}, {"-", 109}, {"X", 106}, {"/", 111}, {"=", 13},  {"BS", 8}, {"CS", 32},
+      {"CE", 67}, {"AC", 65}, {"MC", 68}, {"M+", 80}, {"M-", 77}, {"RM", 82}, {"H", 72}, {"SHIFT", 16}};
   if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') return key[0];
   return kKeys.at(key);
 }

@@ -82,8 +82,8 @@ TEST(CoreNumberToText, LongestShapeFits) {
 
 struct TToNumberCase {
   std::string text;
-  double value;          // when no failure
-  const char* failure;   // class name, or nullptr
+  double value;         // when no failure
+  const char* failure;  // class name, or nullptr
 };
 
 std::string Fails(const std::string& text) {

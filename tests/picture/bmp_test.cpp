@@ -23,6 +23,7 @@ struct FormCase {
   std::vector<std::uint32_t> pixels;  // top row first
 };
 
+// clang-format off
 std::vector<FormCase> Forms() {
   std::vector<FormCase> cases;
 
@@ -156,6 +157,7 @@ std::vector<FormCase> Forms() {
       1, 1, {G}});
   return cases;
 }
+// clang-format on
 
 TEST(BmpRead, EachFormDrawsItsExactPixelsAtEveryDepth) {
   for (const FormCase& c : Forms()) {
@@ -179,8 +181,8 @@ TEST(BmpRead, ShortPixelDataLeavesTheRestBlack) {
   // 4x2, bottom-up: the bottom row whole, then one pixel and one byte.
   Bytes file = BmpHeaders(4, 2, 24);
   file.raw({0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0})  // bottom: 4 blue
-      .raw({0, 0xFF, 0})                                       // top: green
-      .raw({0xFF});                                            // a third of a pixel
+      .raw({0, 0xFF, 0})                                      // top: green
+      .raw({0xFF});                                           // a third of a pixel
   EXPECT_EQ(DrawBytes(file).pixels, ReferenceStretch({G, K, K, K, B, B, B, B}, 4, 2));
 
   // The header's image size limits the data even when the file holds more.
@@ -201,7 +203,9 @@ struct Failure {
   std::string className, message;
   bool operator==(const Failure&) const = default;
 };
-std::ostream& operator<<(std::ostream& os, const Failure& f) { return os << f.className << ": " << f.message; }
+std::ostream& operator<<(std::ostream& os, const Failure& f) {
+  return os << f.className << ": " << f.message;
+}
 
 Failure FailureOf(const std::function<void()>& action) {
   try {
@@ -273,9 +277,9 @@ TEST(BmpRead, HugeClaimedSizeInATinyFileNeedsOnlyARow) {
   bottomUp.raw({0, 0, 0xFF}).zeros(27);
   // RLE8 of that size: line ends and deltas that cross most of its rows.
   Bytes rle = BmpHeaders(1000000, 1000000, 8, 1, 2);
-  rle.raw({0, 0, 0, 0, 0, 0, 0xFF, 0});  // black, red
+  rle.raw({0, 0, 0, 0, 0, 0, 0xFF, 0});                      // black, red
   for (int i = 0; i < 3000; ++i) rle.raw({0, 2, 255, 255});  // delta: far right, 255 rows on
-  rle.raw({255, 1, 0, 0});  // 255 red on the row reached, end of line
+  rle.raw({255, 1, 0, 0});                                   // 255 red on the row reached, end of line
 
   AllocationRecord record;
   Raster a = DrawBytes(topDown);

@@ -13,6 +13,7 @@
 
 class Bytes {
  public:
+  // clang-format off
   Bytes& u8(std::uint32_t v) { bytes_.push_back(std::uint8_t(v)); return *this; }
   Bytes& u16(std::uint32_t v) { return u8(v).u8(v >> 8); }
   Bytes& u32(std::uint32_t v) { return u16(v).u16(v >> 16); }
@@ -21,6 +22,7 @@ class Bytes {
   Bytes& raw(std::initializer_list<std::uint8_t> b) { bytes_.insert(bytes_.end(), b); return *this; }
   Bytes& raw(const std::vector<std::uint8_t>& b) { bytes_.insert(bytes_.end(), b.begin(), b.end()); return *this; }
   Bytes& zeros(std::size_t n) { bytes_.resize(bytes_.size() + n); return *this; }
+  // clang-format on
   const std::vector<std::uint8_t>& get() const { return bytes_; }
   operator const std::vector<std::uint8_t>&() const { return bytes_; }
 
@@ -31,25 +33,24 @@ class Bytes {
 // The 14-byte file header and a 40-byte info header; tests append the rest.
 // offset 0 leaves the pixel-data offset 0, which the reader ignores.
 inline Bytes BmpHeaders(std::int32_t width, std::int32_t height, unsigned bitCount,
-                        std::uint32_t compression = 0, std::uint32_t colorsUsed = 0,
-                        std::uint32_t offset = 0, std::uint32_t imageSize = 0,
-                        std::uint32_t infoSize = 40, unsigned planes = 1) {
+                        std::uint32_t compression = 0, std::uint32_t colorsUsed = 0, std::uint32_t offset = 0,
+                        std::uint32_t imageSize = 0, std::uint32_t infoSize = 40, unsigned planes = 1) {
   Bytes b;
-  b.str("BM")              // signature
-      .u32(0)              // file size: not read
-      .u32(0)              // reserved
-      .u32(offset)         // offset of the pixel data
-      .u32(infoSize)       // info header size
-      .i32(width)          // width
-      .i32(height)         // height: positive bottom-up, negative top-down
-      .u16(planes)         // planes
-      .u16(bitCount)       // bits per pixel
-      .u32(compression)    // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
-      .u32(imageSize)      // pixel-data size, 0: computed
-      .u32(0)              // horizontal resolution
-      .u32(0)              // vertical resolution
-      .u32(colorsUsed)     // colours used, 0: full table up to 8 bits
-      .u32(0);             // important colours
+  b.str("BM")            // signature
+      .u32(0)            // file size: not read
+      .u32(0)            // reserved
+      .u32(offset)       // offset of the pixel data
+      .u32(infoSize)     // info header size
+      .i32(width)        // width
+      .i32(height)       // height: positive bottom-up, negative top-down
+      .u16(planes)       // planes
+      .u16(bitCount)     // bits per pixel
+      .u32(compression)  // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
+      .u32(imageSize)    // pixel-data size, 0: computed
+      .u32(0)            // horizontal resolution
+      .u32(0)            // vertical resolution
+      .u32(colorsUsed)   // colours used, 0: full table up to 8 bits
+      .u32(0);           // important colours
   return b;
 }
 

@@ -6,20 +6,20 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
-#include <set>
-#include <string>
 #include <optional>
+#include <set>
 #include <stdexcept>
+#include <string>
 
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "base/errors.h"
 #include "fixtures.h"
@@ -36,7 +36,9 @@ std::vector<std::uint8_t> Compress(int w, int h, int components, bool progressiv
     for (int x = 0; x < w; ++x)
       for (int c = 0; c < components; ++c)
         pixels[(std::size_t(y) * w + x) * components + c] =
-            std::uint8_t(c == 0 ? x * 255 / w : c == 1 ? y * 255 / h : ((x / 8 + y / 8) % 2) * 200);
+            std::uint8_t(c == 0   ? x * 255 / w
+                         : c == 1 ? y * 255 / h
+                                  : ((x / 8 + y / 8) % 2) * 200);
 
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr err{};
@@ -174,10 +176,10 @@ TEST(Jpeg, PaletteDisplayGetsPaletteColoursCloseToTheOriginal) {
 
 TEST(Jpeg, HeaderThatCannotBeParsedFailsAtLoading) {
   const std::vector<std::vector<std::uint8_t>> bad = {
-      {'B', 'M', 0, 0, 0, 0},                               // BMP data
-      {0xFF, 0xD8},                                         // start of image only
-      {0xFF, 0xD8, 0xFF, 0xD9},                             // no picture
-      {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07},     // noise
+      {'B', 'M', 0, 0, 0, 0},                            // BMP data
+      {0xFF, 0xD8},                                      // start of image only
+      {0xFF, 0xD8, 0xFF, 0xD9},                          // no picture
+      {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07},  // noise
   };
   for (const auto& bytes : bad) {
     std::string className;

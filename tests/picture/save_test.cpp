@@ -39,16 +39,16 @@ TEST(SaveBmp, HeaderFieldsAndSizesForEachDepth) {
     ASSERT_EQ(b.size(), c.fileSize);
     EXPECT_EQ(b[0], 'B');
     EXPECT_EQ(b[1], 'M');
-    EXPECT_EQ(Le32(b, 2), c.fileSize);            // file size
-    EXPECT_EQ(Le32(b, 6), 0u);                    // reserved
-    EXPECT_EQ(Le32(b, 10), c.dataOffset);         // pixel-data offset
-    EXPECT_EQ(Le32(b, 14), 40u);                  // info header size
-    EXPECT_EQ(Le32(b, 18), 380u);                 // width
-    EXPECT_EQ(Le32(b, 22), 296u);                 // height, bottom-up
-    EXPECT_EQ(Le16(b, 26), 1u);                   // planes
+    EXPECT_EQ(Le32(b, 2), c.fileSize);     // file size
+    EXPECT_EQ(Le32(b, 6), 0u);             // reserved
+    EXPECT_EQ(Le32(b, 10), c.dataOffset);  // pixel-data offset
+    EXPECT_EQ(Le32(b, 14), 40u);           // info header size
+    EXPECT_EQ(Le32(b, 18), 380u);          // width
+    EXPECT_EQ(Le32(b, 22), 296u);          // height, bottom-up
+    EXPECT_EQ(Le16(b, 26), 1u);            // planes
     EXPECT_EQ(Le16(b, 28), std::uint32_t(c.depth));
-    EXPECT_EQ(Le32(b, 30), 0u);                   // no compression
-    EXPECT_EQ(Le32(b, 34), c.rowBytes * 296);     // pixel-data size
+    EXPECT_EQ(Le32(b, 30), 0u);                // no compression
+    EXPECT_EQ(Le32(b, 34), c.rowBytes * 296);  // pixel-data size
     EXPECT_EQ(Le32(b, 38), 0u);
     EXPECT_EQ(Le32(b, 42), 0u);
     EXPECT_EQ(Le32(b, 46), c.colorsUsed);
@@ -58,8 +58,8 @@ TEST(SaveBmp, HeaderFieldsAndSizesForEachDepth) {
 
 TEST(SaveBmp, PixelBytesBottomRowFirst) {
   Raster r(24);
-  r.pixels[0] = 0x112233;                 // top-left
-  r.pixels[295 * 380 + 379] = 0x445566;   // bottom-right
+  r.pixels[0] = 0x112233;                // top-left
+  r.pixels[295 * 380 + 379] = 0x445566;  // bottom-right
   std::vector<std::uint8_t> b = EncodeBmp(r);
   // The bottom row comes first: its last pixel ends the first row.
   EXPECT_EQ((std::vector<std::uint8_t>(b.begin() + 54 + 379 * 3, b.begin() + 54 + 380 * 3)),

@@ -11,13 +11,13 @@ TEST(Stretch, NearestSourceRowAndColumn) {
   // Shrinking drops, enlarging repeats, equal sizes copy.
   StretchMap shrink(1920, 1080);
   EXPECT_EQ(shrink.SourceColumn(0), 0);
-  EXPECT_EQ(shrink.SourceColumn(1), 5);     // 1920 / 380 = 5.05
+  EXPECT_EQ(shrink.SourceColumn(1), 5);  // 1920 / 380 = 5.05
   EXPECT_EQ(shrink.SourceColumn(379), 1914);
-  EXPECT_EQ(shrink.SourceRow(295), 1076);   // 295 * 1080 / 296 = 1076.35
+  EXPECT_EQ(shrink.SourceRow(295), 1076);  // 295 * 1080 / 296 = 1076.35
 
   StretchMap enlarge(100, 100);
   EXPECT_EQ(enlarge.SourceColumn(3), 0);
-  EXPECT_EQ(enlarge.SourceColumn(4), 1);    // 4 * 100 / 380 = 1.05
+  EXPECT_EQ(enlarge.SourceColumn(4), 1);  // 4 * 100 / 380 = 1.05
   EXPECT_EQ(enlarge.SourceColumn(379), 99);
   EXPECT_EQ(enlarge.SourceRow(2), 0);
   EXPECT_EQ(enlarge.SourceRow(3), 1);
@@ -53,27 +53,27 @@ TEST(Extension, OnlyDotBmpAndDotJpgInAnyLetterCase) {
     const char* path;
     PictureKind kind;
   } cases[] = {
-      {"/home/u/a.bmp", PictureKind::Bitmap},
-      {"/home/u/a.BMP", PictureKind::Bitmap},
-      {"/home/u/a.bMp", PictureKind::Bitmap},
-      {"/home/u/a.Jpg", PictureKind::Jpeg},
-      {"a.JPG", PictureKind::Jpeg},
-      {"/home/u/a.jpeg", PictureKind::None},
-      {"/home/u/a.gif", PictureKind::None},
-      {"/home/u/a.bmp.jpg", PictureKind::Jpeg},  // the last extension counts
-      {"/home/u/a.jpg.bmp", PictureKind::Bitmap},
-      {"/home/u/x.bmp/file", PictureKind::None},  // a period in a folder name
-      {"/home/u/file", PictureKind::None},
-      {"", PictureKind::None},
-      {".bmp", PictureKind::Bitmap},
-      {"/home/u/a.bmp ", PictureKind::None},
-      {"/home/u/a.bm", PictureKind::None},
-      {"/home/u/a.", PictureKind::None},
-      {"/home/u/a.ｂｍｐ", PictureKind::None},    // full-width letters stay as they are
-      {"/home/u/a.ＢＭＰ", PictureKind::None},
-      {"/home/u/写真.jpg", PictureKind::Jpeg},     // multi-byte name before the period
-      {"/home/u/a.bmp\\b", PictureKind::None},    // a backslash is an ordinary character
-      {"C:a.bmp", PictureKind::Bitmap},           // so is a colon
+      {"/home/u/a.bmp", PictureKind::pkBitmap},
+      {"/home/u/a.BMP", PictureKind::pkBitmap},
+      {"/home/u/a.bMp", PictureKind::pkBitmap},
+      {"/home/u/a.Jpg", PictureKind::pkJpeg},
+      {"a.JPG", PictureKind::pkJpeg},
+      {"/home/u/a.jpeg", PictureKind::pkNone},
+      {"/home/u/a.gif", PictureKind::pkNone},
+      {"/home/u/a.bmp.jpg", PictureKind::pkJpeg},  // the last extension counts
+      {"/home/u/a.jpg.bmp", PictureKind::pkBitmap},
+      {"/home/u/x.bmp/file", PictureKind::pkNone},  // a period in a folder name
+      {"/home/u/file", PictureKind::pkNone},
+      {"", PictureKind::pkNone},
+      {".bmp", PictureKind::pkBitmap},
+      {"/home/u/a.bmp ", PictureKind::pkNone},
+      {"/home/u/a.bm", PictureKind::pkNone},
+      {"/home/u/a.", PictureKind::pkNone},
+      {"/home/u/a.ｂｍｐ", PictureKind::pkNone},  // full-width letters stay as they are
+      {"/home/u/a.ＢＭＰ", PictureKind::pkNone},
+      {"/home/u/写真.jpg", PictureKind::pkJpeg},  // multi-byte name before the period
+      {"/home/u/a.bmp\\b", PictureKind::pkNone},  // a backslash is an ordinary character
+      {"C:a.bmp", PictureKind::pkBitmap},         // so is a colon
   };
   for (const auto& c : cases) EXPECT_EQ(KindByExtension(c.path), c.kind) << c.path;
 }

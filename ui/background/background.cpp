@@ -12,9 +12,9 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
-#include <pwd.h>
 #include <memory>
 #include <new>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,7 +98,8 @@ void TImage::paintEvent(QPaintEvent* event) {
   if (area.isEmpty()) return;
   QImage view(area.size(), QImage::Format_RGB32);
   for (int y = 0; y < area.height(); ++y) {
-    const std::uint32_t* from = r.pixels.data() + static_cast<std::size_t>(area.top() + y) * r.width + area.left();
+    const std::uint32_t* from =
+        r.pixels.data() + static_cast<std::size_t>(area.top() + y) * r.width + area.left();
     auto* to = reinterpret_cast<std::uint32_t*>(view.scanLine(y));
     for (int x = 0; x < area.width(); ++x) to[x] = from[x] | 0xFF000000u;
   }
@@ -147,14 +148,9 @@ void DrawJpegFile(const QString& path, TImage& image, TJpegHolder& holder) {
 
 void DrawPictureFile(const QString& path, TImage& image, TJpegHolder& holder) {
   switch (KindByExtension(path.toStdString())) {
-    case PictureKind::Bitmap:
-      DrawBitmapFile(path, image);
-      break;
-    case PictureKind::Jpeg:
-      DrawJpegFile(path, image, holder);
-      break;
-    case PictureKind::None:
-      break;
+    case PictureKind::pkBitmap: DrawBitmapFile(path, image); break;
+    case PictureKind::pkJpeg: DrawJpegFile(path, image, holder); break;
+    case PictureKind::pkNone: break;
   }
 }
 
@@ -190,7 +186,8 @@ QString UserDataDir() {
 
 QString ChooseSavedBackgroundDir(const QString& exeDir, const QString& userDir) {
   const std::string native = picture_io::NativePath(exeDir);
-  if (userDir.isEmpty() || (!native.empty() && ::faccessat(AT_FDCWD, native.c_str(), W_OK | X_OK, AT_EACCESS) == 0))
+  if (userDir.isEmpty() ||
+      (!native.empty() && ::faccessat(AT_FDCWD, native.c_str(), W_OK | X_OK, AT_EACCESS) == 0))
     return exeDir;
   return userDir;
 }

@@ -26,13 +26,9 @@ UniqueFd::~UniqueFd() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::string NativePath(const QString& path) {
-  return QFile::encodeName(path).toStdString();
-}
+std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-std::string MessagePath(const QString& path) {
-  return QFileInfo(path).absoluteFilePath().toStdString();
-}
+std::string MessagePath(const QString& path) { return QFileInfo(path).absoluteFilePath().toStdString(); }
 
 std::optional<UniqueFd> OpenRegularFile(const QString& path) {
   const std::string native = NativePath(path);

@@ -44,8 +44,8 @@ std::unique_ptr<QFileDialog> TOpenPictureDialog::CreateDialog(QWidget* parent) c
   const QStringList filters = NameFilters(QString::fromUtf16(kFilter));
   dialog->setNameFilters(filters);
   dialog->selectNameFilter(filters.first());
-  if (!fileName_.isEmpty()) {
-    const QFileInfo last(fileName_);
+  if (!file_name_.isEmpty()) {
+    const QFileInfo last(file_name_);
     dialog->setDirectory(last.absolutePath());
     dialog->selectFile(last.fileName());
   }
@@ -65,6 +65,6 @@ bool TOpenPictureDialog::Execute(QWidget* parent) {
   if (dialog->exec() != QDialog::Accepted) return false;
   const QStringList files = dialog->selectedFiles();
   if (files.isEmpty() || files.first().isEmpty()) return false;
-  fileName_ = files.first();
+  file_name_ = files.first();
   return true;
 }

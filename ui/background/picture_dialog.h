@@ -15,11 +15,11 @@ class TOpenPictureDialog {
   // Runs the dialog modally; true and FileName() set when a file was chosen.
   // A typed name without an extension gets ".bmp".
   bool Execute(QWidget* parent);
-  QString FileName() const { return fileName_; }
-  void SetFileName(const QString& fileName) { fileName_ = fileName; }
+  QString FileName() const { return file_name_; }
+  void SetFileName(const QString& fileName) { file_name_ = fileName; }
   // The configured dialog, not yet shown (Execute runs one of these).
   std::unique_ptr<QFileDialog> CreateDialog(QWidget* parent) const;
 
  private:
-  QString fileName_;
+  QString file_name_;
 };

@@ -7,8 +7,8 @@
 #include "base/errors.h"
 #include "base/replace_file.h"
 #include "picture/bmp_writer.h"
-#include "ui/background/save_background.h"
 #include "ui/background/file_io.h"
+#include "ui/background/save_background.h"
 
 using picture_io::MessagePath;
 using picture_io::NativePath;
@@ -24,8 +24,8 @@ void SaveBackground(const TImage& image, const QString& path) {
     ThrowOutOfMemory();
   }
 
-  const TReplaceResult result =
-      ReplaceFile(NativePath(path), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  const TReplaceResult result = ReplaceFile(
+      NativePath(path), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (result.Ok()) return;
   // A write that fails midway (disk full) is a stream failure; every other
   // refusal means the file could not be made.

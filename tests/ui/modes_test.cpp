@@ -38,7 +38,8 @@ std::ostream& operator<<(std::ostream& out, const TLook& look) {
              << (look.HelpShown ? ", help shown" : "") << "}";
 }
 
-const std::vector<int> kCalcKeys{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 25, 21, 22, 23, 24};
+const std::vector<int> kCalcKeys{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                 13, 14, 15, 16, 17, 18, 19, 25, 21, 22, 23, 24};
 const std::vector<int> kFunctionKeys{20, 26, 27};
 const std::vector<int> kPictureKeys{28, 29};
 
@@ -57,8 +58,15 @@ TLook LookOf(const TForm5& form) {
   const auto [calc, calcFlat] = GroupState(form, kCalcKeys);
   const auto [function, functionFlat] = GroupState(form, kFunctionKeys);
   const auto [picture, pictureFlat] = GroupState(form, kPictureKeys);
-  return {calc,    calcFlat, function, functionFlat, picture, pictureFlat, form.Label2->FontColor(),
-          form.PictureMode(), form.HelpPanelShown()};
+  return {calc,
+          calcFlat,
+          function,
+          functionFlat,
+          picture,
+          pictureFlat,
+          form.Label2->FontColor(),
+          form.PictureMode(),
+          form.HelpPanelShown()};
 }
 
 constexpr TColor kGreen = 0x0000FF00;
@@ -73,7 +81,7 @@ TLook With(TLook look, TColor calcKeys, bool helpShown = false) {
   return look;
 }
 
-enum class TStep { BK, ColConfirmGreen, ColConfirmOrange, ColCancel, Help };
+enum class TStep { stBK, stColConfirmGreen, stColConfirmOrange, stColCancel, stHelp };
 
 class ModesTest : public ::testing::Test {
  protected:
@@ -96,13 +104,15 @@ class ModesTest : public ::testing::Test {
   }
 
   void Run(TStep step) {
+    // clang-format off
     switch (step) {
-      case TStep::BK: form->SpeedButton20->click(); break;
-      case TStep::ColConfirmGreen: answers.push_back(kGreen); form->SpeedButton27->click(); break;
-      case TStep::ColConfirmOrange: answers.push_back(kOrange); form->SpeedButton27->click(); break;
-      case TStep::ColCancel: answers.push_back(std::nullopt); form->SpeedButton27->click(); break;
-      case TStep::Help: form->SpeedButton26->click(); break;
+      case TStep::stBK: form->SpeedButton20->click(); break;
+      case TStep::stColConfirmGreen: answers.push_back(kGreen); form->SpeedButton27->click(); break;
+      case TStep::stColConfirmOrange: answers.push_back(kOrange); form->SpeedButton27->click(); break;
+      case TStep::stColCancel: answers.push_back(std::nullopt); form->SpeedButton27->click(); break;
+      case TStep::stHelp: form->SpeedButton26->click(); break;
     }
+    // clang-format on
   }
 
   std::unique_ptr<TForm5> form;
@@ -119,25 +129,25 @@ TEST_F(ModesTest, TransitionsTable) {
   };
   const Case cases[] = {
       {"start", {}, kPictureLook},
-      {"BK", {BK}, kPlainLook},
-      {"BK BK", {BK, BK}, kPictureLook},
-      {"BK x3", {BK, BK, BK}, kPlainLook},
-      {"COL in picture mode", {ColConfirmGreen}, With(kPictureLook, kGreen)},
-      {"COL then BK", {ColConfirmGreen, BK}, kPlainLook},
-      {"COL then BK BK", {ColConfirmGreen, BK, BK}, With(kPictureLook, kGreen)},
+      {"BK", {stBK}, kPlainLook},
+      {"BK BK", {stBK, stBK}, kPictureLook},
+      {"BK x3", {stBK, stBK, stBK}, kPlainLook},
+      {"COL in picture mode", {stColConfirmGreen}, With(kPictureLook, kGreen)},
+      {"COL then BK", {stColConfirmGreen, stBK}, kPlainLook},
+      {"COL then BK BK", {stColConfirmGreen, stBK, stBK}, With(kPictureLook, kGreen)},
       // Plain mode: the calculator keys take the colour at once; BK, ? and COL stay black.
-      {"BK COL", {BK, ColConfirmGreen}, With(kPlainLook, kGreen)},
-      {"BK COL BK", {BK, ColConfirmGreen, BK}, With(kPictureLook, kGreen)},
-      {"BK COL BK BK: the keys end black", {BK, ColConfirmGreen, BK, BK}, kPlainLook},
-      {"COL cancelled", {ColCancel}, kPictureLook},
-      {"BK COL cancelled", {BK, ColCancel}, kPlainLook},
-      {"COL twice", {ColConfirmGreen, ColConfirmOrange}, With(kPictureLook, kOrange)},
-      {"COL then cancel keeps it", {ColConfirmGreen, ColCancel, BK, BK}, With(kPictureLook, kGreen)},
+      {"BK COL", {stBK, stColConfirmGreen}, With(kPlainLook, kGreen)},
+      {"BK COL BK", {stBK, stColConfirmGreen, stBK}, With(kPictureLook, kGreen)},
+      {"BK COL BK BK: the keys end black", {stBK, stColConfirmGreen, stBK, stBK}, kPlainLook},
+      {"COL cancelled", {stColCancel}, kPictureLook},
+      {"BK COL cancelled", {stBK, stColCancel}, kPlainLook},
+      {"COL twice", {stColConfirmGreen, stColConfirmOrange}, With(kPictureLook, kOrange)},
+      {"COL then cancel keeps it", {stColConfirmGreen, stColCancel, stBK, stBK}, With(kPictureLook, kGreen)},
       // The help panel covers either look and leaves it alone.
-      {"help", {Help}, With(kPictureLook, clAqua, true)},
-      {"help shown and hidden", {Help, Help}, kPictureLook},
-      {"BK help", {BK, Help}, With(kPlainLook, clBlack, true)},
-      {"BK help hidden BK", {BK, Help, Help, BK}, kPictureLook},
+      {"help", {stHelp}, With(kPictureLook, clAqua, true)},
+      {"help shown and hidden", {stHelp, stHelp}, kPictureLook},
+      {"BK help", {stBK, stHelp}, With(kPlainLook, clBlack, true)},
+      {"BK help hidden BK", {stBK, stHelp, stHelp, stBK}, kPictureLook},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,7 +160,9 @@ TEST_F(ModesTest, TransitionsTable) {
 
 TEST_F(ModesTest, DialogOpensOnBlackThenOnTheLastConfirmedColour) {
   using enum TStep;
-  for (TStep step : {ColCancel, ColConfirmGreen, ColCancel, BK, ColConfirmOrange, ColConfirmGreen}) Run(step);
+  for (TStep step :
+       {stColCancel, stColConfirmGreen, stColCancel, stBK, stColConfirmOrange, stColConfirmGreen})
+    Run(step);
   // Never on KeyColor (clAqua at start); a cancel changes nothing.
   EXPECT_EQ(dialogOpenedOn, (std::vector<TColor>{clBlack, clBlack, kGreen, kGreen, kOrange}));
   EXPECT_EQ(form->ColorDialog1Color, kGreen);
@@ -158,7 +170,7 @@ TEST_F(ModesTest, DialogOpensOnBlackThenOnTheLastConfirmedColour) {
 }
 
 TEST_F(ModesTest, PlainModeShowsTheButtonFace) {
-  Run(TStep::BK);
+  Run(TStep::stBK);
   // A spot of Client where no control lies.
   const QPoint spot = form->Client->mapTo(form.get(), QPoint(300, 150));
   const QImage image = form->grab().toImage();
@@ -172,7 +184,8 @@ TEST(ColorDialog1, RealDialogConfirmsCancelsAndKeepsCustomColoursForTheRun) {
   QColorDialog::setCustomColor(3, Qt::red);  // left by someone else in this process
   {
     TForm5 form;
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(QColorDialog::customColor(i), white) << "custom colours start empty";
+    for (int i = 0; i < 16; ++i)
+      EXPECT_EQ(QColorDialog::customColor(i), white) << "custom colours start empty";
     form.show();
 
     // Cancelled: a custom colour defined meanwhile is dropped, nothing changes.

@@ -83,9 +83,7 @@ class Form5Test : public ::testing::Test {
 
   // Through the window, as the platform delivers them: the mouse goes to
   // whatever lies on top at that spot.
-  void Click(QWidget* control, QPoint offset = {}) {
-    delivery->Click(At(control, offset));
-  }
+  void Click(QWidget* control, QPoint offset = {}) { delivery->Click(At(control, offset)); }
   QPoint At(QWidget* control, QPoint offset = {}) const {
     return control->mapTo(form.get(), control->rect().center() + offset);
   }
@@ -108,7 +106,9 @@ class Form5Test : public ::testing::Test {
   std::unique_ptr<Delivery> delivery;
 };
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Q(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 void ExpectCaptionFont(const QWidget& control, const layout::TControlSpec& entry) {
   EXPECT_EQ(control.font().pixelSize(), -entry.FontHeight);
@@ -121,7 +121,8 @@ void ExpectControl(const TForm5& form, const layout::TControlSpec& entry, const 
   auto* control = form.findChild<QWidget*>(Q(layout::ControlName(entry)));
   ASSERT_NE(control, nullptr);
   EXPECT_EQ(control->parentWidget(), parent);
-  EXPECT_EQ(control->focusPolicy(), entry.Kind == layout::TControlKind::ckButton ? Qt::StrongFocus : Qt::NoFocus);
+  EXPECT_EQ(control->focusPolicy(),
+            entry.Kind == layout::TControlKind::ckButton ? Qt::StrongFocus : Qt::NoFocus);
   ExpectCaptionFont(*control, entry);
   if (auto* key = dynamic_cast<TSpeedButton*>(control)) {
     EXPECT_EQ(key->geometry(), QRect(entry.Left, entry.Top, entry.Width, entry.Height));
@@ -169,7 +170,8 @@ TEST_F(Form5Test, ControlsMatchTheLayoutTables) {
   for (const auto& display : layout::kDisplays) {
     auto* panel = form->findChild<TPanel*>(QStringLiteral("Panel%1").arg(display.Panel.Number));
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->geometry(), QRect(display.Panel.Left, display.Panel.Top, display.Panel.Width, display.Panel.Height));
+    EXPECT_EQ(panel->geometry(),
+              QRect(display.Panel.Left, display.Panel.Top, display.Panel.Width, display.Panel.Height));
     EXPECT_EQ(panel->BevelWidth(), 2);
     ExpectControl(*form, display.Label, panel);
   }
@@ -191,7 +193,10 @@ TEST_F(Form5Test, ZOrderFollowsTheForm) {
     expected << QStringLiteral("SpeedButton%1").arg(n);
   expected << "Label2";
   for (int n = 21; n <= 29; ++n) expected << QStringLiteral("SpeedButton%1").arg(n);
-  expected << "Image2" << "Panel1" << "Panel2" << "Panel3";
+  expected << "Image2"
+           << "Panel1"
+           << "Panel2"
+           << "Panel3";
   EXPECT_EQ(names, expected);
 
   QStringList helpNames;
@@ -209,10 +214,8 @@ TEST_F(Form5Test, ClickedKeysDriveTheCalculator) {
     const char* op;
   };
   const Case cases[] = {
-      {{"1", "+", "2", "="}, "3", "="},
-      {{"AC", "7", "X", "6", "-"}, "42", "-"},
-      {{"AC", "9", "/", "4", "="}, "2.25", "="},
-      {{"AC", "1", "2", "BS", ".", "5", "+/-"}, "-1.5", "="},
+      {{"1", "+", "2", "="}, "3", "="},          {{"AC", "7", "X", "6", "-"}, "42", "-"},
+      {{"AC", "9", "/", "4", "="}, "2.25", "="}, {{"AC", "1", "2", "BS", ".", "5", "+/-"}, "-1.5", "="},
       {{"C", "8", "M+", "CM", "RM"}, "8", "="},
   };
   for (const Case& c : cases) {

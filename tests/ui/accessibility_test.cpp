@@ -36,6 +36,7 @@ struct KeyCase {
 };
 
 TEST_F(AccessibilityTest, KeysAreButtonsNamedForWhatTheyDo) {
+  // clang-format off
   const KeyCase cases[] = {
       {1, "1"},           {7, "7"},          {10, "0"},            {11, "equals"},       {12, "decimal point"},
       {13, "divide"},     {14, "multiply"},  {15, "minus"},        {16, "plus"},         {17, "clear entry"},
@@ -43,6 +44,7 @@ TEST_F(AccessibilityTest, KeysAreButtonsNamedForWhatTheyDo) {
       {23, "memory recall"}, {24, "memory clear"}, {25, "change sign"}, {26, "help"},
       {28, "load picture"}, {29, "default picture"},
   };
+  // clang-format on
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.Number);
     TSpeedButton* key = form.SpeedButtonByNumber(c.Number);

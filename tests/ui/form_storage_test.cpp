@@ -5,9 +5,9 @@
 #include <QScreen>
 #include <QWidget>
 #include <cmath>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -26,9 +26,8 @@ TScreenInfo PrimaryScreen() {
 }
 
 fs::path TestDir() {
-  return fs::temp_directory_path() /
-         ("rumoka-placement-" + std::to_string(::getpid()) + "-" +
-          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  return fs::temp_directory_path() / ("rumoka-placement-" + std::to_string(::getpid()) + "-" +
+                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
 }
 
 class FormStorageTest : public ::testing::Test {
@@ -86,8 +85,8 @@ TEST(DecidePlacement, Table) {
       {"", Pos{}, kNormal},
       {"[TForm5]\nShowCmd=1\nPixelsPerInch=96\nNormPos=10,20,30,40\n", Pos{{10, 20}}, kNormal},
       // The key for this screen size wins over the plain one.
-      {"[TForm5]\nPixelsPerInch=96\nNormPos=10,20,30,40\nNormPos(1024x768)=50,60,0,0\n",
-       Pos{{50, 60}}, kNormal},
+      {"[TForm5]\nPixelsPerInch=96\nNormPos=10,20,30,40\nNormPos(1024x768)=50,60,0,0\n", Pos{{50, 60}},
+       kNormal},
       {"[TForm5]\nPixelsPerInch=96\nNormPos(800x600)=50,60,0,0\n", Pos{}, kNormal},
       {"[TForm5]\nPixelsPerInch=120\nNormPos=10,20,30,40\nShowCmd=2\n", Pos{}, kMin},
       {"[TForm5]\nNormPos=10,20,30,40\n", Pos{}, kNormal},  // no pixels per inch
@@ -132,10 +131,10 @@ TEST_F(FormStorageTest, RestoresPositionAndSavesTheFrame) {
   const std::string norm = std::to_string(frame.left()) + "," + std::to_string(frame.top()) + "," +
                            std::to_string(frame.left() + frame.width()) + "," +
                            std::to_string(frame.top() + frame.height());
-  EXPECT_EQ(ReadAll(ini_), "[TForm5]\nShowCmd=1\nPixelsPerInch=" +
-                               std::to_string(screen.PixelsPerInch) + "\nNormPos=" + norm +
-                               "\nFlags=0\nMinMaxPos" + suffix + "=-1,-1,-1,-1\nMinMaxPos=-1,-1,-1,-1\nNormPos" +
-                               suffix + "=" + norm + "\nVisible=0\n");
+  EXPECT_EQ(ReadAll(ini_), "[TForm5]\nShowCmd=1\nPixelsPerInch=" + std::to_string(screen.PixelsPerInch) +
+                               "\nNormPos=" + norm + "\nFlags=0\nMinMaxPos" + suffix +
+                               "=-1,-1,-1,-1\nMinMaxPos=-1,-1,-1,-1\nNormPos" + suffix + "=" + norm +
+                               "\nVisible=0\n");
 
   // The close saved: nothing more at destruction.
   fs::remove(ini_);
@@ -179,8 +178,7 @@ TEST_F(FormStorageTest, UnreadableFileStartsAsWithoutOneAndIsNotOverwritten) {
     std::function<void()> check;
   };
   const Case cases[] = {
-      {"a folder",
-       [&] { fs::create_directories(ini_ / "inside"); },
+      {"a folder", [&] { fs::create_directories(ini_ / "inside"); },
        [&] { EXPECT_TRUE(fs::is_directory(ini_ / "inside")); }},
       {"a file too large for a placement file",
        [&] {

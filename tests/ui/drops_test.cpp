@@ -14,8 +14,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
-#include <cstdio>
 #include <atomic>
+#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -27,8 +27,8 @@
 #include <vector>
 
 // After <cstdio>: jpeglib.h needs FILE.
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "base/errors.h"
 #include "picture/bmp_writer.h"
@@ -40,7 +40,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint32_t kBefore = 0x204060;  // the background before each drop
+constexpr std::uint32_t kBefore = 0x204060;   // the background before each drop
 constexpr std::uint32_t kDropped = 0xC08020;  // the picture in the files that should draw
 
 Bytes SolidBmp(std::uint32_t rgb, int width = 16, int height = 8) {
@@ -68,9 +68,9 @@ Bytes JpegBytes() {
 }
 
 enum class TOutcome {
-  kUnchanged,  // the background is as it was
-  kDrawn,      // the dropped picture covers it
-  kAny,        // either, or partly drawn: only a crash or hang would fail
+  ocUnchanged,  // the background is as it was
+  ocDrawn,      // the dropped picture covers it
+  ocAny,        // either, or partly drawn: only a crash or hang would fail
 };
 
 class DropTest : public ::testing::Test {
@@ -78,13 +78,16 @@ class DropTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     TApplication::SetTitle(QStringLiteral("るもか電卓"));
-    previous_ = SetErrorReporter([this](const QString&, const QString& text) { reports.push_back(text.toStdString()); });
+    previous_ = SetErrorReporter(
+        [this](const QString&, const QString& text) { reports.push_back(text.toStdString()); });
     form.show();
     WriteFile(Path("before.bmp"), SolidBmp(kBefore));
   }
   void TearDown() override { SetErrorReporter(previous_); }
 
-  std::string Path(const std::string& name) const { return QDir(dir.path()).filePath(QString::fromStdString(name)).toStdString(); }
+  std::string Path(const std::string& name) const {
+    return QDir(dir.path()).filePath(QString::fromStdString(name)).toStdString();
+  }
 
   // Draws the known background, drops `path` as the file manager would and
   // returns what the error box would have shown. A drop that hangs is ended by the alarm.
@@ -111,7 +114,8 @@ class DropTest : public ::testing::Test {
 
   bool AllPixels(std::uint32_t rgb) const {
     const Raster* bitmap = form.Image1->Bitmap();
-    return bitmap && std::all_of(bitmap->pixels.begin(), bitmap->pixels.end(), [rgb](std::uint32_t p) { return p == rgb; });
+    return bitmap && std::all_of(bitmap->pixels.begin(), bitmap->pixels.end(),
+                                 [rgb](std::uint32_t p) { return p == rgb; });
   }
 
   void Expect(const std::string& path, const std::set<std::string>& messages, TOutcome outcome) {
@@ -123,9 +127,9 @@ class DropTest : public ::testing::Test {
       ASSERT_EQ(shown.size(), 1u) << "no message";
       EXPECT_TRUE(messages.count(shown.front())) << "reported: " << shown.front();
     }
-    if (outcome == TOutcome::kUnchanged) {
+    if (outcome == TOutcome::ocUnchanged) {
       EXPECT_TRUE(AllPixels(kBefore)) << "the background changed";
-    } else if (outcome == TOutcome::kDrawn) {
+    } else if (outcome == TOutcome::ocDrawn) {
       EXPECT_TRUE(AllPixels(kDropped)) << "the picture was not drawn";
     }
   }
@@ -152,10 +156,10 @@ TEST_F(DropTest, ThingsThatAreNotRegularFilesDrawNothing) {
   ASSERT_EQ(symlink("/dev/urandom", Path("random.bmp").c_str()), 0);
   ASSERT_EQ(symlink(Path("missing.bmp").c_str(), Path("dangling.bmp").c_str()), 0);
   ASSERT_EQ(symlink(Path("folder.bmp").c_str(), Path("linked-folder.jpg").c_str()), 0);
-  for (const char* name : {"folder.bmp", "folder.JPG", "fifo.bmp", "fifo.jpg", "null.bmp", "zero.bmp", "zero.jpg",
-                           "random.bmp", "dangling.bmp", "linked-folder.jpg", "missing.bmp"}) {
+  for (const char* name : {"folder.bmp", "folder.JPG", "fifo.bmp", "fifo.jpg", "null.bmp", "zero.bmp",
+                           "zero.jpg", "random.bmp", "dangling.bmp", "linked-folder.jpg", "missing.bmp"}) {
     SCOPED_TRACE(name);
-    Expect(Path(name), {}, TOutcome::kUnchanged);
+    Expect(Path(name), {}, TOutcome::ocUnchanged);
   }
 }
 
@@ -167,23 +171,24 @@ TEST_F(DropTest, ContentThatDoesNotMatchTheName) {
   WriteFile(Path("picture.png"), SolidBmp(kDropped));
   {
     SCOPED_TRACE("JPEG data named .bmp");
-    Expect(Path("jpeg.bmp"), {kInvalidBitmap}, TOutcome::kUnchanged);
+    Expect(Path("jpeg.bmp"), {kInvalidBitmap}, TOutcome::ocUnchanged);
   }
   {
     SCOPED_TRACE("BMP data named .jpg: passed over silently");
-    Expect(Path("bitmap.jpg"), {}, TOutcome::kUnchanged);
+    Expect(Path("bitmap.jpg"), {}, TOutcome::ocUnchanged);
   }
   {
     SCOPED_TRACE("empty .JPG: the decoder's empty-input error");
-    Expect(Path("empty.JPG"), {"JPEG error #" + std::to_string(JERR_INPUT_EMPTY) + "."}, TOutcome::kUnchanged);
+    Expect(Path("empty.JPG"), {"JPEG error #" + std::to_string(JERR_INPUT_EMPTY) + "."},
+           TOutcome::ocUnchanged);
   }
   {
     SCOPED_TRACE("five bytes named .bmp");
-    Expect(Path("text.bmp"), {kReadError, kInvalidBitmap}, TOutcome::kUnchanged);
+    Expect(Path("text.bmp"), {kReadError, kInvalidBitmap}, TOutcome::ocUnchanged);
   }
   {
     SCOPED_TRACE("neither extension");
-    Expect(Path("picture.png"), {}, TOutcome::kUnchanged);
+    Expect(Path("picture.png"), {}, TOutcome::ocUnchanged);
   }
 }
 
@@ -222,15 +227,15 @@ TEST_F(DropTest, FilesCutShort) {
   WriteFile(Path("cut-file-header.bmp"), Bytes(whole.begin(), whole.begin() + 9));
   {
     SCOPED_TRACE("pixels missing: read as far as they go");
-    Expect(Path("header-only.bmp"), {}, TOutcome::kAny);
-    Expect(Path("half.bmp"), {}, TOutcome::kAny);
+    Expect(Path("header-only.bmp"), {}, TOutcome::ocAny);
+    Expect(Path("half.bmp"), {}, TOutcome::ocAny);
     // The bottom-up rows that are there are drawn.
     EXPECT_EQ(form.Image1->Bitmap()->pixels.back(), kDropped);
   }
   {
     SCOPED_TRACE("headers cut short");
-    Expect(Path("cut-info.bmp"), {kReadError, kInvalidBitmap}, TOutcome::kUnchanged);
-    Expect(Path("cut-file-header.bmp"), {kReadError}, TOutcome::kUnchanged);
+    Expect(Path("cut-info.bmp"), {kReadError, kInvalidBitmap}, TOutcome::ocUnchanged);
+    Expect(Path("cut-file-header.bmp"), {kReadError}, TOutcome::ocUnchanged);
   }
 }
 
@@ -306,13 +311,14 @@ TEST_F(DropTest, NamesOfEveryKind) {
   const std::string longest = base + std::string(251, 'n') + ".bmp";
   WriteFile(longest, picture);
 
-  for (const std::string& path : {Path("日本語.bmp"), Path("spaces and 'quotes' #1 %20.BMP"), Path(japanese + ".bmp"), fits}) {
+  for (const std::string& path :
+       {Path("日本語.bmp"), Path("spaces and 'quotes' #1 %20.BMP"), Path(japanese + ".bmp"), fits}) {
     SCOPED_TRACE(path);
-    Expect(path, {}, TOutcome::kDrawn);
+    Expect(path, {}, TOutcome::ocDrawn);
   }
   for (const std::string& path : {cut, longest, base + std::string(300, 'x') + ".bmp"}) {
     SCOPED_TRACE(path);
-    Expect(path, {}, TOutcome::kUnchanged);
+    Expect(path, {}, TOutcome::ocUnchanged);
   }
 }
 
@@ -321,7 +327,7 @@ TEST_F(DropTest, UnreadableFileIsReportedWithItsPath) {
   const std::string path = Path("locked.bmp");
   WriteFile(path, SolidBmp(kDropped));
   ASSERT_EQ(chmod(path.c_str(), 0), 0);
-  Expect(path, {"ﾌｧｲﾙ " + path + " は開けません."}, TOutcome::kUnchanged);
+  Expect(path, {"ﾌｧｲﾙ " + path + " は開けません."}, TOutcome::ocUnchanged);
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ Raster Pattern(int depth = 24) {
   Raster r(depth);
   for (int y = 0; y < r.height; ++y)
     for (int x = 0; x < r.width; ++x)
-      r.pixels[std::size_t(y) * r.width + x] =
-          std::uint32_t(x & 0xFF) << 16 | std::uint32_t(y & 0xFF) << 8 | std::uint32_t((x >> 8) * 64 + (y >> 8) * 16);
+      r.pixels[std::size_t(y) * r.width + x] = std::uint32_t(x & 0xFF) << 16 | std::uint32_t(y & 0xFF) << 8 |
+                                               std::uint32_t((x >> 8) * 64 + (y >> 8) * 16);
   return r;
 }
 
@@ -59,7 +59,9 @@ void WriteFile(const QString& path, const Bytes& bytes) {
   ASSERT_TRUE(out.good()) << path.toStdString();
 }
 
-void WriteFile(const QString& path, std::string_view text) { WriteFile(path, Bytes(text.begin(), text.end())); }
+void WriteFile(const QString& path, std::string_view text) {
+  WriteFile(path, Bytes(text.begin(), text.end()));
+}
 
 Bytes ReadFile(const QString& path) {
   std::ifstream in(path.toStdString(), std::ios::binary);
@@ -111,7 +113,8 @@ TEST_F(BackgroundTest, BitmapFileIsDrawnPixelForPixelAndShown) {
 
   const QImage shown = image.grab().toImage();
   for (QPoint p : {QPoint(0, 0), QPoint(379, 0), QPoint(17, 200), QPoint(379, 295)})
-    EXPECT_EQ(shown.pixel(p) & 0xFFFFFF, pattern.pixels[std::size_t(p.y()) * 380 + p.x()]) << p.x() << "," << p.y();
+    EXPECT_EQ(shown.pixel(p) & 0xFFFFFF, pattern.pixels[std::size_t(p.y()) * 380 + p.x()])
+        << p.x() << "," << p.y();
 }
 
 TEST_F(BackgroundTest, NoRegularFileDrawsNothing) {
@@ -187,7 +190,8 @@ TEST_F(BackgroundTest, JpegIsDrawnAndKeptInTheHolder) {
   DrawJpegFile(Path("red.jpg"), image, holder);
   ASSERT_TRUE(image.HasBitmap());
   EXPECT_TRUE(holder.HasPicture());
-  for (std::uint32_t p : {image.Bitmap()->pixels.front(), image.Bitmap()->pixels[50000], image.Bitmap()->pixels.back()}) {
+  for (std::uint32_t p :
+       {image.Bitmap()->pixels.front(), image.Bitmap()->pixels[50000], image.Bitmap()->pixels.back()}) {
     EXPECT_NEAR(int(p >> 16 & 0xFF), 200, 4);
     EXPECT_NEAR(int(p >> 8 & 0xFF), 40, 4);
     EXPECT_NEAR(int(p & 0xFF), 10, 4);
@@ -352,7 +356,8 @@ TEST_F(BackgroundTest, StartupDrawsSavedElseDefault) {
     SCOPED_TRACE(c.name);
     QTemporaryDir exeDir;
     if (c.hasSaved) {
-      WriteFile(SavedBackgroundPath(exeDir.path()), c.savedValid ? EncodeBmp(saved) : Bytes(kNotBmp.begin(), kNotBmp.end()));
+      WriteFile(SavedBackgroundPath(exeDir.path()),
+                c.savedValid ? EncodeBmp(saved) : Bytes(kNotBmp.begin(), kNotBmp.end()));
     }
     if (c.hasDefault) WriteFile(DefaultPicturePath(exeDir.path()), EncodeBmp(fallback));
     TImage startup;

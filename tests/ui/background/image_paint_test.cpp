@@ -18,7 +18,8 @@ TEST(ImagePaintTest, OpaqueAndPixelDoubledAtEveryScale) {
   image.resize(380, 296);
   Raster& canvas = image.Canvas();
   for (int y = 0; y < canvas.height; ++y)
-    for (int x = 0; x < canvas.width; ++x) canvas.pixels[static_cast<std::size_t>(y) * canvas.width + x] = Checker(x, y);
+    for (int x = 0; x < canvas.width; ++x)
+      canvas.pixels[static_cast<std::size_t>(y) * canvas.width + x] = Checker(x, y);
 
   for (int scale : {1, 2}) {
     SCOPED_TRACE(scale);
@@ -31,8 +32,8 @@ TEST(ImagePaintTest, OpaqueAndPixelDoubledAtEveryScale) {
       for (int x = 0; x < target.width(); ++x) {
         const QRgb expected = 0xFF000000u | Checker(x / scale, y / scale);
         if (target.pixel(x, y) != expected && ++wrong <= 3) {
-          ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << target.pixel(x, y) << ", not "
-                        << expected;
+          ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << target.pixel(x, y)
+                        << ", not " << expected;
         }
       }
     }

@@ -23,8 +23,7 @@ struct TXkb {
   using TKeymap = std::unique_ptr<xkb_keymap, decltype(&xkb_keymap_unref)>;
   TKeymap Compile(const char* model, const char* layout) {
     xkb_rule_names names{"evdev", model, layout, nullptr, nullptr};
-    return {xkb_keymap_new_from_names(Context.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS),
-            &xkb_keymap_unref};
+    return {xkb_keymap_new_from_names(Context.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS), &xkb_keymap_unref};
   }
 };
 
@@ -125,12 +124,14 @@ TEST(Keymap, NumericPadFollowsNumLock) {
     int32_t On;
     int32_t Off;
   };
+  // clang-format off
   const TPadRow rows[] = {
       {82, 96, 45},  {79, 97, 35},  {80, 98, 40}, {81, 99, 34}, {75, 100, 37}, {76, 101, 12},
       {77, 102, 39}, {71, 103, 36}, {72, 104, 38}, {73, 105, 33}, {83, 110, 46},
       // Operators and Enter do not care.
       {55, 106, 106}, {78, 107, 107}, {74, 109, 109}, {98, 111, 111}, {96, 13, 13},
   };
+  // clang-format on
   for (const TPadRow& row : rows) {
     TKeyFacts facts;
     facts.Keycode = Xkb(row.Evdev);
@@ -204,22 +205,21 @@ TEST(Keymap, GuessedKeymapIsUsedOnlyWhereItAgreesWithTheEvent) {
     int32_t Code;
   };
   const TRow rows[] = {
-      {jp.get(), 39, ';', false, 187},      // the guess is right: ";"/"+" adds
+      {jp.get(), 39, ';', false, 187},  // the guess is right: ";"/"+" adds
       {jp.get(), 39, '+', true, 187},
-      {jp.get(), 12, '=', true, 189},       // Shift+"-" types "=" and subtracts
+      {jp.get(), 12, '=', true, 189},  // Shift+"-" types "=" and subtracts
       {jp.get(), 40, '*', true, 186},
-      {us.get(), 39, '+', true, 187},       // user types jp, guess is us: disagrees,
-      {us.get(), 40, '*', true, 186},       // the shifted symbol decides
-      {nullptr, 13, '+', true, 187},        // no keymap at all
-      {nullptr, 30, 'Q', true, 81},         // an AZERTY user's "a" place typed Q
+      {us.get(), 39, '+', true, 187},  // user types jp, guess is us: disagrees,
+      {us.get(), 40, '*', true, 186},  // the shifted symbol decides
+      {nullptr, 13, '+', true, 187},   // no keymap at all
+      {nullptr, 30, 'Q', true, 81},    // an AZERTY user's "a" place typed Q
       {us.get(), 30, XKB_KEY_Cyrillic_ef, false, 65},
   };
   for (const TRow& row : rows) {
     TKeyFacts facts;
     facts.Keycode = Xkb(row.Evdev);
     keymap::SymbolsFromGuessedKeymap(facts, row.Keymap, row.EventSym, row.Shift);
-    EXPECT_EQ(keymap::VirtualKeyFromFacts(facts), row.Code)
-        << "key " << row.Evdev << " sym " << row.EventSym;
+    EXPECT_EQ(keymap::VirtualKeyFromFacts(facts), row.Code) << "key " << row.Evdev << " sym " << row.EventSym;
   }
 }
 

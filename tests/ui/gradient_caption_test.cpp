@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPalette>
@@ -11,6 +13,19 @@
 namespace {
 
 const QString kTitle = QStringLiteral("るもか電卓");
+
+// Makes `window` the active window, as the window manager does when it is clicked.
+bool Activate(QWidget& window) {
+  window.show();
+  window.activateWindow();
+  QElapsedTimer timer;
+  timer.start();
+  while (QApplication::activeWindow() != &window) {
+    if (timer.elapsed() > 3000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
 
 class GradientCaptionTest : public ::testing::Test {
  protected:
@@ -40,18 +55,19 @@ TEST_F(GradientCaptionTest, GradientWhileActivePlainWhileInactive) {
   const int right = caption_->GradientRight();
   ASSERT_GT(right, 300) << "the gradient runs up to the caption buttons";
 
-  caption_->SetActiveForTest(true);
+  ASSERT_TRUE(Activate(form_));
   EXPECT_EQ(PixelAt(0), QColor(0x10, 0x20, 0x30));
   EXPECT_EQ(PixelAt(right - 1), QColor(0x30, 0xa0, 0xf0));
   // Halfway along: band 32 of 64, between the two.
   const QColor mid = PixelAt(right / 2 + 1);
   EXPECT_EQ(mid, QColor(0x10 + 0x20 * 32 / 63, 0x20 + 0x80 * 32 / 63, 0x30 + 0xc0 * 32 / 63));
 
-  caption_->SetActiveForTest(false);
+  QWidget other;
+  ASSERT_TRUE(Activate(other));
   EXPECT_EQ(PixelAt(0), QColor(0x80, 0x80, 0x80));
   EXPECT_EQ(PixelAt(right - 1), QColor(0x80, 0x80, 0x80));
 
-  caption_->SetActiveForTest(true);
+  ASSERT_TRUE(Activate(form_));
   EXPECT_EQ(PixelAt(0), QColor(0x10, 0x20, 0x30));
   EXPECT_EQ(form_.windowTitle(), kTitle) << "painting leaves the window's title alone";
 }
@@ -59,15 +75,15 @@ TEST_F(GradientCaptionTest, GradientWhileActivePlainWhileInactive) {
 TEST_F(GradientCaptionTest, CaptionShortenedWithThreePeriods) {
   EXPECT_EQ(caption_->DisplayedCaption(), kTitle);
 
-  QFont huge = caption_->CaptionFont();
-  huge.setPixelSize(60);
-  caption_->SetCaptionFont(huge);
+  const QString longCaption = kTitle.repeated(40);
+  caption_->SetFormCaption(longCaption);
   const QString shown = caption_->DisplayedCaption();
   EXPECT_TRUE(shown.endsWith(QStringLiteral("..."))) << shown.toStdString();
   EXPECT_FALSE(shown.contains(QChar(0x2026)));
-  EXPECT_LT(shown.size(), kTitle.size() + 3);
+  EXPECT_LT(shown.size(), longCaption.size());
+  EXPECT_TRUE(longCaption.startsWith(shown.chopped(3))) << shown.toStdString();
 
-  const QFontMetrics metrics(caption_->CaptionFont());
+  const QFontMetrics metrics(QApplication::font());
   struct Case {
     int width;
     QString expected;
@@ -79,8 +95,7 @@ TEST_F(GradientCaptionTest, CaptionShortenedWithThreePeriods) {
       {0, QStringLiteral("...")},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TRxGradientCaption::ElideWithDots(kTitle, metrics, c.width), c.expected)
-        << "width " << c.width;
+    EXPECT_EQ(TRxGradientCaption::ElideWithDots(kTitle, metrics, c.width), c.expected) << "width " << c.width;
   }
 }
 

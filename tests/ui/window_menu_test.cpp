@@ -34,11 +34,13 @@ void Settle() {
 void Mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button) {
   const QPointF global = target->mapToGlobal(QPointF(at));
   QMouseEvent event(type, QPointF(at), QPointF(at), global, button,
-                    type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
+                    type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
+                    Qt::NoModifier);
   QApplication::sendEvent(target, &event);
 }
 
-void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+         const QString& text = {}) {
   QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
   QApplication::sendEvent(target, &press);
   QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
@@ -87,9 +89,9 @@ TEST(WindowMenuTexts, FollowTheDesktopLanguage) {
       {QLocale(QLocale::German, QLocale::Germany), english},
       {QLocale::c(), english},
       {QLocale(QLocale::Japanese, QLocale::Japan),
-       {QString::fromUtf8("元のサイズに戻す(&R)"), QString::fromUtf8("移動(&M)"), QString::fromUtf8("サイズ変更(&S)"),
-        QString::fromUtf8("最小化(&N)"), QString::fromUtf8("最大化(&X)"), QString::fromUtf8("閉じる(&C)"),
-        "Alt+F4"}},
+       {QString::fromUtf8("元のサイズに戻す(&R)"), QString::fromUtf8("移動(&M)"),
+        QString::fromUtf8("サイズ変更(&S)"), QString::fromUtf8("最小化(&N)"), QString::fromUtf8("最大化(&X)"),
+        QString::fromUtf8("閉じる(&C)"), "Alt+F4"}},
   };
   for (const Case& c : cases) {
     const TWindowMenuTexts texts = WindowMenuTexts(c.locale);
@@ -107,8 +109,9 @@ TEST(WindowMenuTexts, FollowTheDesktopLanguage) {
 TEST_F(WindowMenuTest, ItemsInOrderOnlyMoveMinimiseAndCloseEnabled) {
   const QList<QAction*> actions = Menu()->actions();
   ASSERT_EQ(actions.size(), 7);
-  const QList<QAction*> expected{caption_->RestoreAction(), caption_->MoveAction(), caption_->SizeAction(),
-                                 caption_->MinimizeAction(), caption_->MaximizeAction(), actions[5],
+  const QList<QAction*> expected{caption_->RestoreAction(),  caption_->MoveAction(),
+                                 caption_->SizeAction(),     caption_->MinimizeAction(),
+                                 caption_->MaximizeAction(), actions[5],
                                  caption_->CloseAction()};
   EXPECT_EQ(actions, expected);
   EXPECT_TRUE(actions[5]->isSeparator());

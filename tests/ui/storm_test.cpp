@@ -25,6 +25,7 @@
 namespace {
 
 // Every key whose Qt code the window translates, plus some it does not.
+// clang-format off
 const Qt::Key kKeys[] = {
     Qt::Key_0, Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6, Qt::Key_7, Qt::Key_8,
     Qt::Key_9, Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_D, Qt::Key_E, Qt::Key_F, Qt::Key_G, Qt::Key_H,
@@ -41,6 +42,7 @@ const Qt::Key kKeys[] = {
     Qt::Key_Apostrophe, Qt::Key_AsciiCircum, Qt::Key_yen, Qt::Key_Underscore, Qt::Key_Exclam,
     Qt::Key_unknown, Qt::Key_Multi_key, Qt::Key_Kanji, Qt::Key_Henkan, Qt::Key_Zenkaku_Hankaku,
     Qt::Key_VolumeUp, Qt::Key_Launch0, Qt::Key(0), Qt::Key(0x01ffffff)};
+// clang-format on
 
 const Qt::KeyboardModifier kModifiers[] = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
                                            Qt::MetaModifier, Qt::KeypadModifier};
@@ -102,7 +104,8 @@ class TShape {
 
 std::string CheckDisplays(TForm5& form) {
   const std::string main(form.GetMainText());
-  if (form.Label1->Caption().toStdString() != main) return "Label1 shows '" + form.Label1->Caption().toStdString() + "'";
+  if (form.Label1->Caption().toStdString() != main)
+    return "Label1 shows '" + form.Label1->Caption().toStdString() + "'";
   if (!TShape(main).Entry() && !TShape(main).Exponent()) return "main text '" + main + "'";
   try {
     TextToNumber(main);
@@ -159,7 +162,8 @@ class Storm {
     QPoint at;
     QWidget* target = nullptr;
     do {
-      at = form_.Client->mapTo(&form_, QPoint(int(Pick(form_.Client->width())), int(Pick(form_.Client->height()))));
+      at = form_.Client->mapTo(&form_,
+                               QPoint(int(Pick(form_.Client->width())), int(Pick(form_.Client->height()))));
       target = form_.childAt(at);
     } while (target == form_.SpeedButton28);
     if (!target) target = &form_;
@@ -173,7 +177,8 @@ class Storm {
     }
   }
 
-  void Mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+  void Mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
+             Qt::MouseButtons buttons) {
     const QPointF local = target->mapFrom(&form_, at);
     QMouseEvent event(type, local, local, form_.mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
     Deliver(target, event);
@@ -191,7 +196,8 @@ class StormTest : public ::testing::TestWithParam<unsigned> {
  protected:
   void SetUp() override {
     TApplication::SetTitle(QStringLiteral("るもか電卓"));
-    previous_ = SetErrorReporter([this](const QString&, const QString& text) { ++reports_[text.toStdString()]; });
+    previous_ =
+        SetErrorReporter([this](const QString&, const QString& text) { ++reports_[text.toStdString()]; });
   }
   void TearDown() override { SetErrorReporter(previous_); }
 

@@ -115,8 +115,8 @@ class Form5PlacementTest : public ::testing::Test {
     const QSize size = screen->geometry().size();
     const std::string suffix = "(" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ")";
     std::ofstream(ini_) << "[TForm5]\nShowCmd=" << showCmd
-                        << "\nPixelsPerInch=" << std::lround(screen->logicalDotsPerInch()) << "\nNormPos" << suffix
-                        << "=" << left << "," << top << ",900,900\n";
+                        << "\nPixelsPerInch=" << std::lround(screen->logicalDotsPerInch()) << "\nNormPos"
+                        << suffix << "=" << left << "," << top << ",900,900\n";
   }
 
   // A window with its store in the test folder, failures collected.

@@ -41,7 +41,7 @@ class TQtLeaksExpected {
 
 class ErrorBoxTest : public ::testing::Test {
  protected:
-  TQtLeaksExpected leaksExpected_;
+  TQtLeaksExpected leaks_expected_;
   void SetUp() override {
     TApplication::SetTitle(QStringLiteral("るもか電卓"));
     previous_ = SetErrorReporter([this](const QString& caption, const QString& text) {
@@ -58,13 +58,11 @@ class ErrorBoxTest : public ::testing::Test {
 class TFailingWidget : public QWidget {
  protected:
   void mousePressEvent(QMouseEvent*) override { throw EZeroDivide(std::string(msg::kZeroDivide)); }
-  void mouseReleaseEvent(QMouseEvent*) override { throw EAbort("aborted"); }
   void paintEvent(QPaintEvent*) override { throw EJPEG(msg::Format(msg::kJpegError, "41")); }
 };
 
 QMouseEvent MouseEvent(QEvent::Type type) {
-  return QMouseEvent(type, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
-                     Qt::NoModifier);
+  return QMouseEvent(type, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
 }
 
 TEST(ErrorText, DotIsAppendedAfterCharactersSortingAfterThePoint) {
@@ -74,7 +72,7 @@ TEST(ErrorText, DotIsAppendedAfterCharactersSortingAfterThePoint) {
       {"JPEG error #41", "JPEG error #41."},
       {"abc.", "abc."},
       {"abc ", "abc "},
-      {"abc-", "abc-"},  // "-" (45) sorts before "."
+      {"abc-", "abc-"},   // "-" (45) sorts before "."
       {"abc/", "abc/."},  // "/" (47) after it
       {"", ""},
       {"Win32 ｴﾗｰ。ｺｰﾄﾞ: 8.\nNot enough memory", "Win32 ｴﾗｰ。ｺｰﾄﾞ: 8.\nNot enough memory."},
@@ -89,8 +87,8 @@ TEST_F(ErrorBoxTest, FailureInAnEventHandlerReachesTheBoxAndGoesNoFurther) {
   QMouseEvent press = MouseEvent(QEvent::MouseButtonPress);
   bool delivered = true;
   // The delivery TApplication::notify makes for every event.
-  EXPECT_NO_THROW(delivered = DeliverReportingFailures(
-                      &press, [&] { return QApplication::sendEvent(&widget, &press); }));
+  EXPECT_NO_THROW(
+      delivered = DeliverReportingFailures(&press, [&] { return QApplication::sendEvent(&widget, &press); }));
   EXPECT_FALSE(delivered);
   ASSERT_EQ(reports_.size(), 1u);
   EXPECT_EQ(reports_[0].Caption, QStringLiteral("るもか電卓"));
@@ -102,14 +100,6 @@ TEST_F(ErrorBoxTest, FailureInAnEventHandlerReachesTheBoxAndGoesNoFurther) {
     ASSERT_EQ(reports_.size(), 2u);
     EXPECT_EQ(reports_[1].Text, QStringLiteral("0 による浮動小数点数除算."));
   }
-}
-
-TEST_F(ErrorBoxTest, AbortIsNeverShown) {
-  TFailingWidget widget;
-  QMouseEvent release = MouseEvent(QEvent::MouseButtonRelease);
-  EXPECT_NO_THROW(DeliverReportingFailures(
-      &release, [&] { return QApplication::sendEvent(&widget, &release); }));
-  EXPECT_TRUE(reports_.empty());
 }
 
 TEST_F(ErrorBoxTest, FailureWhilePaintingIsShownAfterThePaint) {
@@ -126,7 +116,6 @@ TEST_F(ErrorBoxTest, OtherFailuresShowTheirOwnText) {
   ShowException(std::make_exception_ptr(std::bad_alloc()));
   ShowException(std::make_exception_ptr(std::runtime_error("disk full")));
   ShowException(std::make_exception_ptr(EFCreateError(msg::Format(msg::kFCreateError, "/x/QOBAGRP.bmp"))));
-  ShowException(std::make_exception_ptr(EAbort("")));
   ShowException(nullptr);
   ASSERT_EQ(reports_.size(), 3u);
   EXPECT_EQ(reports_[0].Text, QStringLiteral("ﾒﾓﾘが足りません."));

@@ -72,10 +72,11 @@ TEST_F(InstanceLockTest, SecondCopyIsRefusedUntilTheHolderHasEnded) {
   EXPECT_TRUE(fs::exists(fs::path(dir_) / "Single Instance Program.lock"));
 }
 
-TEST_F(InstanceLockTest, ReleaseKeepsTheLockUntilTheProcessEnds) {
-  TInstanceLock first(dir_);
-  ASSERT_TRUE(first.Held());
-  first.Release();
+TEST_F(InstanceLockTest, LockOutlivesItsObjectUntilTheProcessEnds) {
+  {
+    TInstanceLock first(dir_);
+    ASSERT_TRUE(first.Held());
+  }
   // A copy started while this one is closing is refused too.
   TInstanceLock second(dir_);
   EXPECT_TRUE(second.HeldElsewhere());

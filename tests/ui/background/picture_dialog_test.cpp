@@ -60,9 +60,11 @@ TEST(PictureDialog, ListsPicturesInAnyLetterCase) {
   const QModelIndex folder = model->index(dir.path());
   QElapsedTimer wait;
   wait.start();
-  while (model->rowCount(folder) < 3 && wait.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  while (model->rowCount(folder) < 3 && wait.elapsed() < 5000)
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
   QStringList listed;
-  for (int row = 0; row < model->rowCount(folder); ++row) listed << model->index(row, 0, folder).data().toString();
+  for (int row = 0; row < model->rowCount(folder); ++row)
+    listed << model->index(row, 0, folder).data().toString();
   listed.sort();
   EXPECT_EQ(listed, QStringList({"a.BMP", "b.Jpg", "c.bmp"}));
 }
@@ -108,9 +110,21 @@ TEST(PicturePreview, CaptionAndButtonFollowTheSelection) {
   Touch(dir.filePath("t.jpg"), "text, not a picture");
   // A header claiming 20000 by 20000 pixels: refused before any allocation.
   QByteArray huge = QByteArray::fromHex(
-      "424d" "36000000" "00000000" "36000000"  // file header
-      "28000000" "204e0000" "204e0000" "0100" "1800" "00000000" "00000000"
-      "00000000" "00000000" "00000000" "00000000");
+      "424d"
+      "36000000"
+      "00000000"
+      "36000000"  // file header
+      "28000000"
+      "204e0000"
+      "204e0000"
+      "0100"
+      "1800"
+      "00000000"
+      "00000000"
+      "00000000"
+      "00000000"
+      "00000000"
+      "00000000");
   Touch(dir.filePath("huge.bmp"), huge);
 
   struct Case {

@@ -75,7 +75,7 @@ TEST(SavedBackgroundFolder, BesideTheExecutableWhereverItCanBeWritten) {
   EXPECT_EQ(ChooseSavedBackgroundDir(writable, user), writable);
   EXPECT_EQ(ChooseSavedBackgroundDir(missing, user), user);
   EXPECT_EQ(ChooseSavedBackgroundDir(readOnly, QString()), readOnly);  // no home: nowhere else to go
-  if (geteuid() != 0) {  // root writes anywhere
+  if (geteuid() != 0) {                                                // root writes anywhere
     EXPECT_EQ(ChooseSavedBackgroundDir(readOnly, user), user);
   }
   chmod(readOnly.toUtf8().constData(), 0755);
@@ -91,7 +91,7 @@ TEST(SavedBackgroundFolder, SaveMakesTheMissingFoldersPrivateAndNothingWithoutAB
   SaveBackgroundForNextStart(image, dir);
   EXPECT_FALSE(QFileInfo::exists(root.filePath("share"))) << "a folder made for nothing to save";
 
-  image.Canvas();  // the white background
+  image.Canvas();                   // the white background
   const mode_t oldMask = umask(0);  // the folders are private whatever the umask
   SaveBackgroundForNextStart(image, dir);
   umask(oldMask);
