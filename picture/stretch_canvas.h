@@ -20,7 +20,7 @@ class StretchCanvas {
  public:
   // Pixels the picture never supplies stay black.
   StretchCanvas(std::int64_t srcW, std::int64_t srcH, int bitsPerPixel)
-      : map_(srcW, srcH), bitsPerPixel_(bitsPerPixel), pixels_(std::move(Spare())) {
+      : map_(srcW, srcH), bits_per_pixel_(bitsPerPixel), pixels_(std::move(Spare())) {
     pixels_.resize(std::size_t{kBackgroundWidth} * kBackgroundHeight);
     std::memset(pixels_.data(), 0, pixels_.size() * sizeof pixels_[0]);
   }
@@ -38,7 +38,7 @@ class StretchCanvas {
     auto [first, last] = map_.DestRows(sy);
     if (first >= last) return;
     std::uint32_t* row = &pixels_[std::size_t(first) * kBackgroundWidth];
-    for (int x = 0; x < kBackgroundWidth; ++x) row[x] = ReduceToDepth(samples[x], bitsPerPixel_);
+    for (int x = 0; x < kBackgroundWidth; ++x) row[x] = ReduceToDepth(samples[x], bits_per_pixel_);
     for (int y = first + 1; y < last; ++y)
       std::copy(row, row + kBackgroundWidth, &pixels_[std::size_t(y) * kBackgroundWidth]);
   }
@@ -54,7 +54,7 @@ class StretchCanvas {
   }
 
   StretchMap map_;
-  int bitsPerPixel_;
+  int bits_per_pixel_;
   std::vector<std::uint32_t> pixels_;
 };
 
