@@ -14,6 +14,7 @@
 #include "base/errors.h"
 #include "ui/form5.h"
 #include "ui/layout.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -59,16 +60,6 @@ class Delivery {
   QWidget& window_;
   QWidget* pressed_ = nullptr;
 };
-
-bool WaitFor(const std::function<bool()>& condition) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > 3000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 class Form5Test : public ::testing::Test {
  protected:

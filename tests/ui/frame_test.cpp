@@ -20,20 +20,11 @@
 #include "base/errors.h"
 #include "ui/form5.h"
 #include "ui/gradient_caption.h"
+#include "wait_for.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& condition) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > 3000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 TEST(Form5Frame, FixedClientUnderTheTitleBarInsideTheBorder) {
   TForm5 form;
