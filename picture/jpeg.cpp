@@ -183,7 +183,9 @@ struct DrawContext {
   std::uint32_t samples[kBackgroundWidth];
 
   // Colours of the destination columns from one decoded scanline.
-  void Sample(const jpeg_decompress_struct& cinfo, const JSAMPLE* line) {
+  // Out of line (one call a row), so that the fuzz build can leave this
+  // per-pixel loop out of its coverage tracing (fuzz/coverage_ignorelist.txt).
+  [[gnu::noinline]] void Sample(const jpeg_decompress_struct& cinfo, const JSAMPLE* line) {
     const StretchMap& map = canvas->Map();
     const int n = cinfo.output_components;
     const bool cmyk = cinfo.out_color_space == JCS_CMYK;

@@ -34,7 +34,8 @@ class StretchCanvas {
     return first < last;
   }
   // samples: one colour per destination column, kBackgroundWidth of them.
-  void PutRow(std::int64_t sy, const std::uint32_t* samples) {
+  // Out of line for the fuzz build's sake, as DrawContext::Sample.
+  [[gnu::noinline]] void PutRow(std::int64_t sy, const std::uint32_t* samples) {
     auto [first, last] = map_.DestRows(sy);
     if (first >= last) return;
     std::uint32_t* row = &pixels_[std::size_t(first) * kBackgroundWidth];
