@@ -28,9 +28,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The shipped build type, with the benchmarks on.
+# The shipped build type, with the benchmarks on (and CMAKE_EXTRA's options).
+CMAKE_EXTRA=()
 build_targets() {
-  if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUMOKA_BENCH=ON &&
+  if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUMOKA_BENCH=ON "${CMAKE_EXTRA[@]}" &&
          cmake --build "$build" --parallel "$(nproc)" --target "$@"; } >"$work/build.log" 2>&1; then
     cat "$work/build.log" >&2
     return 1

@@ -32,6 +32,8 @@ Raster::Raster(int bpp)
     : bitsPerPixel(NormalisedDepth(bpp)),
       pixels(std::size_t{kBackgroundWidth} * kBackgroundHeight, 0x00FFFFFFu) {}
 
+Raster::Raster(int bpp, NoPixels) : bitsPerPixel(NormalisedDepth(bpp)) {}
+
 const std::array<std::uint32_t, 256>& Palette8() {
   static const std::array<std::uint32_t, 256> palette = MakePalette();
   return palette;

@@ -17,6 +17,10 @@ struct Raster {
   // Depths other than 8, 16, 24 and 32 are taken as the nearest of those
   // that can show them: up to 8 as 8, 15 as 16, 25 and more as 32.
   explicit Raster(int bitsPerPixel = 24);
+  // A raster whose pixels are still to come (pixels empty), for a decoder
+  // to hand its picture to: filling it first would be work thrown away.
+  struct NoPixels {};
+  Raster(int bitsPerPixel, NoPixels);
   int width = kBackgroundWidth;
   int height = kBackgroundHeight;
   int bitsPerPixel = 24;              // 8, 16, 24 or 32

@@ -18,6 +18,7 @@
 #include "ui/gradient_caption.h"
 #include "ui/keymap.h"
 #include "ui/layout.h"
+#include "ui/startup_timeline.h"
 #include "ui/x11_window.h"
 
 namespace {
@@ -92,6 +93,7 @@ TForm5::TForm5(QWidget* parent)
   // Before any control exists, so that none is ever presented as a generic widget.
   InstallAccessibleInterfaces();
   BuildFrame();
+  StartupMark("title strip");
   BuildControls();
 
   ExecuteColorDialog = [this](TColor initial) { return RunColorDialog(initial); };
@@ -167,6 +169,15 @@ void TForm5::BuildFrame() {
 // colours. Everything inside is covered by the title bar and Client, or is
 // the window's own button-face colour where no picture is drawn.
 void TForm5::paintEvent(QPaintEvent*) {
+#ifdef RUMOKA_STARTUP_TIMELINE
+  static bool first = true;
+  if (first) {
+    first = false;
+    StartupMark("first paint begins");
+    // Runs once the children are painted and the frame is flushed.
+    QTimer::singleShot(0, [] { StartupMark("first frame flushed"); });
+  }
+#endif
   QPainter painter(this);
   qDrawWinPanel(&painter, rect(), palette(), /*sunken=*/false);
 }
@@ -179,6 +190,7 @@ void TForm5::BuildControls() {
   SetAccessibleTexts(Image1, background.AccessibleName);
 
   for (const layout::TControlSpec& entry : layout::kClientControls) BuildControl(entry, Client);
+  StartupMark("keys");
 
   const layout::TImageSpec& jpeg = layout::kJpegImage;
   Image2 = new QWidget(Client);
@@ -187,7 +199,9 @@ void TForm5::BuildControls() {
   Image2->hide();
 
   BuildDisplays();
+  StartupMark("displays");
   BuildHelpPanel();
+  StartupMark("help panel");
 }
 
 QWidget* TForm5::BuildControl(const layout::TControlSpec& entry, QWidget* parent) {
@@ -407,7 +421,9 @@ void TForm5::showEvent(QShowEvent* event) {
     }
   } centre{*this};
   if (RestorePlacementHook) RestorePlacementHook();
+  StartupMark("placement");
   RunReporting([this] { FormShow(this); });
+  StartupMark("start-up picture");
 }
 
 void TForm5::CenterOnScreen() {

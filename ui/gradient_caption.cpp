@@ -67,11 +67,11 @@ TRxGradientCaption::TRxGradientCaption(QWidget& form) : QWidget(&form), form_(fo
 
   setFixedHeight(sizeHint().height());
   LayoutButtons();
-  BuildWindowMenu();
   form_.installEventFilter(this);
 }
 
-void TRxGradientCaption::BuildWindowMenu() {
+QMenu* TRxGradientCaption::WindowMenu() {
+  if (window_menu_) return window_menu_;
   const TWindowMenuTexts texts = WindowMenuTexts(QLocale());
   window_menu_ = new QMenu(this);
   window_menu_->setObjectName(QStringLiteral("WindowMenu"));
@@ -93,6 +93,7 @@ void TRxGradientCaption::BuildWindowMenu() {
   connect(
       close_action_, &QAction::triggered, this, [this] { form_.close(); }, Qt::QueuedConnection);
   window_menu_->installEventFilter(this);
+  return window_menu_;
 }
 
 QRect TRxGradientCaption::IconRect() const {
@@ -105,7 +106,7 @@ void TRxGradientCaption::ShowWindowMenu() {
 }
 
 void TRxGradientCaption::PopupWindowMenu(QPoint global) {
-  window_menu_->popup(global, window_menu_->actions().value(0));
+  WindowMenu()->popup(global, window_menu_->actions().value(0));
   // Keys go to the menu at once; no item is chosen yet.
   window_menu_->setActiveAction(nullptr);
 }
@@ -332,7 +333,7 @@ void TRxGradientCaption::mouseMoveEvent(QMouseEvent* event) {
 // the second click itself, see eventFilter).
 void TRxGradientCaption::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && IconRect().contains(event->position().toPoint())) {
-    window_menu_->hide();
+    if (window_menu_) window_menu_->hide();
     form_.close();
     event->accept();
     return;

@@ -62,13 +62,32 @@ class TRxGradientCaption : public QWidget {
 
   // The window menu: Restore, Move, Size, Minimise, Maximise, then Close.
   // Restore, Size and Maximise are shown disabled: the window has one size.
-  QMenu* WindowMenu() const { return window_menu_; }
-  QAction* RestoreAction() const { return restore_action_; }
-  QAction* MoveAction() const { return move_action_; }
-  QAction* SizeAction() const { return size_action_; }
-  QAction* MinimizeAction() const { return minimize_action_; }
-  QAction* MaximizeAction() const { return maximize_action_; }
-  QAction* CloseAction() const { return close_action_; }
+  // Built at first use, not with the strip: most runs never open it.
+  QMenu* WindowMenu();
+  QAction* RestoreAction() {
+    WindowMenu();
+    return restore_action_;
+  }
+  QAction* MoveAction() {
+    WindowMenu();
+    return move_action_;
+  }
+  QAction* SizeAction() {
+    WindowMenu();
+    return size_action_;
+  }
+  QAction* MinimizeAction() {
+    WindowMenu();
+    return minimize_action_;
+  }
+  QAction* MaximizeAction() {
+    WindowMenu();
+    return maximize_action_;
+  }
+  QAction* CloseAction() {
+    WindowMenu();
+    return close_action_;
+  }
   // Opens the menu below the icon (Alt+Space, a click on the icon).
   void ShowWindowMenu();
   // Where the small icon is drawn, in the strip's coordinates.
@@ -84,7 +103,6 @@ class TRxGradientCaption : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  void BuildWindowMenu();
   void PopupWindowMenu(QPoint global);
   void StartMenuMove();
   QToolButton* MakeButton(QStyle::StandardPixmap pixmap);

@@ -6,8 +6,11 @@
 #include <QIcon>
 #include <QPixmap>
 #include <cstdlib>
+#include <fontconfig/fontconfig.h>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "ui/icon.xpm"
 #include "ui/instance_lock.h"
 #include "ui/session_end.h"
+#include "ui/startup_timeline.h"
 
 namespace {
 
@@ -98,14 +102,42 @@ class TGuard {
 
 }  // namespace startup
 
+// Fontconfig reads its configuration and font caches when the first text is
+// measured, on the main thread, in the middle of building the window. Making
+// the application object needs none of it, so another core does it
+// meanwhile; the library is safe to start from any thread.
+class TFontConfigWarmUp {
+ public:
+  TFontConfigWarmUp() {
+    try {
+      thread_ = std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+      // No thread: Qt starts fontconfig itself when it needs it.
+    }
+  }
+  ~TFontConfigWarmUp() { Join(); }
+  TFontConfigWarmUp(const TFontConfigWarmUp&) = delete;
+  TFontConfigWarmUp& operator=(const TFontConfigWarmUp&) = delete;
+
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  StartupMark("main");
+  TFontConfigWarmUp fontConfig;
   std::unique_ptr<TApplication> application;
   {
     startup::TGuard guard;
     application = std::make_unique<TApplication>(argc, argv);
   }
+  StartupMark("application object");
   TApplication& app = *application;
   // Decided once, at start: beside the executable or in the user's data folder.
   SavedBackgroundDir();
@@ -120,6 +152,9 @@ int main(int argc, char** argv) {
   app.setWindowIcon(QIcon(QPixmap(rumoka_icon)));
   UseJapaneseFont(app);
   InstallQtTranslations(app);
+  // Before any text is shown or measured.
+  fontConfig.Join();
+  StartupMark("lock, icon, font, translations");
 
   if (lock.HeldElsewhere()) {
     // The caption is still the one made from the executable's name.
@@ -135,9 +170,11 @@ int main(int argc, char** argv) {
   try {
     TApplication::SetTitle(QStringLiteral("るもか電卓"));
     form = std::make_unique<TForm5>();
+    StartupMark("window built");
     form->ReportFailureHook = ShowException;
     sessionEnd.SetWindow(form.get());
     form->show();
+    StartupMark("shown");
     app.exec();
   } catch (...) {
     ShowException(std::current_exception());

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QUrl>
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
@@ -84,6 +85,19 @@ Raster& TImage::Canvas() {
   return *bitmap_;
 }
 
+void TImage::Adopt(Raster&& raster) {
+  try {
+    if (bitmap_) {
+      *bitmap_ = std::move(raster);
+    } else {
+      bitmap_ = std::make_unique<Raster>(std::move(raster));
+    }
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory();
+  }
+  update();
+}
+
 void TImage::paintEvent(QPaintEvent* event) {
   if (!bitmap_) return;
   const Raster& r = *bitmap_;
@@ -93,33 +107,45 @@ void TImage::paintEvent(QPaintEvent* event) {
   }
   // Pixels are 0x00RRGGBB, but Qt's RGB32 wants 0xFF in the top byte: on a
   // surface with an alpha channel (Wayland's buffers) a 0 there would leave
-  // the picture transparent. Only the rows being repainted are copied.
+  // the picture transparent. Only the rows being repainted are copied, a
+  // band at a time: a band is small enough to come from the heap, where a
+  // whole copy would be fresh memory for every paint.
   const QRect area = event->rect() & QRect(0, 0, r.width, r.height);
   if (area.isEmpty()) return;
-  QImage view(area.size(), QImage::Format_RGB32);
-  for (int y = 0; y < area.height(); ++y) {
-    const std::uint32_t* from =
-        r.pixels.data() + static_cast<std::size_t>(area.top() + y) * r.width + area.left();
-    auto* to = reinterpret_cast<std::uint32_t*>(view.scanLine(y));
-    for (int x = 0; x < area.width(); ++x) to[x] = from[x] | 0xFF000000u;
-  }
+  constexpr int kBandRows = 32;
+  QImage band(area.width(), std::min(kBandRows, area.height()), QImage::Format_RGB32);
   QPainter painter(this);
   // Unscaled in logical pixels; at a device pixel ratio of 2 each pixel is
   // doubled rather than smoothed.
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter.drawImage(area, view);
+  for (int top = area.top(); top <= area.bottom(); top += kBandRows) {
+    const int rows = std::min(kBandRows, area.bottom() + 1 - top);
+    for (int y = 0; y < rows; ++y) {
+      const std::uint32_t* from = r.pixels.data() + static_cast<std::size_t>(top + y) * r.width + area.left();
+      auto* to = reinterpret_cast<std::uint32_t*>(band.scanLine(y));
+      for (int x = 0; x < area.width(); ++x) to[x] = from[x] | 0xFF000000u;
+    }
+    painter.drawImage(QPoint(area.left(), top), band, QRect(0, 0, area.width(), rows));
+  }
 }
 
 void DrawBitmapFile(const QString& path, TImage& image) {
   std::optional<picture_io::UniqueFd> file = OpenRegularFile(path);
   if (!file) return;
   try {
-    // Decode into a copy first: a file that fails must neither create the
-    // background nor leave part of a picture in it.
-    Raster scratch = image.HasBitmap() ? *image.Bitmap() : Raster(DisplayDepth());
     FileSource source(file->Get());
-    DrawBmp(source, scratch);
-    image.Canvas() = std::move(scratch);
+    // The reader leaves its target as it was when the file fails.
+    if (image.HasBitmap()) {
+      DrawBmp(source, image.Canvas());
+      return;
+    }
+    // A file that fails must not create the background either: it is drawn
+    // into a raster of its own, which takes the picture's pixels whole.
+    Raster drawn(DisplayDepth(), Raster::NoPixels{});
+    DrawBmp(source, drawn);
+    // Zero bytes draw nothing: the background then comes into being white.
+    if (drawn.pixels.empty()) drawn = Raster(drawn.bitsPerPixel);
+    image.Adopt(std::move(drawn));
   } catch (const std::bad_alloc&) {
     ThrowOutOfMemory();
   }

@@ -37,6 +37,8 @@ class TImage : public QWidget {
   // schedules a repaint, so whatever is drawn into it shows.
   Raster& Canvas();
   const Raster* Bitmap() const { return bitmap_.get(); }
+  // Takes raster as the bitmap (whole, as drawn) and schedules a repaint.
+  void Adopt(Raster&& raster);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
