@@ -104,6 +104,9 @@ int main(int argc, char** argv) {
   XSetErrorHandler(ignore_x_error);
   Window root = DefaultRootWindow(dpy);
   XSelectInput(dpy, root, SubstructureNotifyMask);
+  /* The pointer away from where windows open: a widget under it would be
+   * drawn hovered, a change after the first frame. */
+  XWarpPointer(dpy, None, root, 0, 0, 0, 0, 0, 0);
   XSync(dpy, False);
 
   double t0 = now_ms();

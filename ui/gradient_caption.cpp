@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QImageReader>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,6 +26,28 @@ constexpr int kMinHeight = 22;
 int Blend(int from, int to, int step, int steps) { return from + (to - from) * step / (steps - 1); }
 
 }  // namespace
+
+// Qt's own styles draw the maximise button from PNGs in Qt's resources,
+// which the style reads through an image reader that first loads every
+// image-format plugin to identify them: milliseconds and some hundred KB
+// of the start-up. Read here with the format named, the pictures are the
+// same. Any other glyph, any other style, or pictures that are not there
+// come from the style.
+QIcon TitleBarIcon(const QStyle& style, QStyle::StandardPixmap glyph, const QWidget* widget) {
+  const QString styleName = style.name();
+  if (glyph != QStyle::SP_TitleBarMaxButton || (styleName != u"fusion" && styleName != u"windows"))
+    return style.standardIcon(glyph, nullptr, widget);
+  QIcon icon;
+  for (int size : {16, 32, 48}) {
+    QImageReader reader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/titlebar-max-%1.png").arg(size),
+                        "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (image.isNull()) return style.standardIcon(glyph, nullptr, widget);
+    icon.addPixmap(QPixmap::fromImage(image));
+  }
+  return icon;
+}
 
 // The texts the desktop's own window menus use: Japanese under a Japanese
 // locale, as Qt's own dialogs follow the locale, English otherwise.
@@ -124,7 +147,7 @@ void TRxGradientCaption::StartMenuMove() {
 QToolButton* TRxGradientCaption::MakeButton(QStyle::StandardPixmap pixmap) {
   auto* button = new QToolButton(this);
   button->setFocusPolicy(Qt::NoFocus);
-  button->setIcon(style()->standardIcon(pixmap, nullptr, this));
+  button->setIcon(TitleBarIcon(*style(), pixmap, this));
   return button;
 }
 

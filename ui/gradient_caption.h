@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QIcon>
 #include <QLocale>
 #include <QPoint>
 #include <QString>
@@ -29,6 +30,10 @@ struct TWindowMenuTexts {
   QString Restore, Move, Size, Minimize, Maximize, Close, CloseShortcut;
 };
 TWindowMenuTexts WindowMenuTexts(const QLocale& locale);
+
+// The icon of a caption button: the style's glyph, read without loading the
+// image-format plugins where the style is one of Qt's own.
+QIcon TitleBarIcon(const QStyle& style, QStyle::StandardPixmap glyph, const QWidget* widget);
 
 class TRxGradientCaption : public QWidget {
   Q_OBJECT

@@ -112,3 +112,22 @@ TEST_F(GradientCaptionTest, ButtonsTakeNoFocusAndActOnTheWindow) {
   caption_->findChild<QToolButton*>(QStringLiteral("CloseButton"))->click();
   EXPECT_FALSE(form_.isVisible());
 }
+
+// The caption buttons' glyphs are read past the style where it is one of
+// Qt's own: they must be the style's pictures at every size and mode.
+TEST(TitleBarIconTest, SameAsTheStyleGives) {
+  QWidget widget;
+  const QStyle& style = *widget.style();
+  for (QStyle::StandardPixmap glyph :
+       {QStyle::SP_TitleBarMinButton, QStyle::SP_TitleBarMaxButton, QStyle::SP_TitleBarCloseButton}) {
+    const QIcon ours = TitleBarIcon(style, glyph, &widget);
+    const QIcon styles = style.standardIcon(glyph, nullptr, &widget);
+    EXPECT_EQ(ours.availableSizes(), styles.availableSizes()) << glyph;
+    for (int size : {12, 16, 18, 24, 32, 48}) {
+      for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+        EXPECT_EQ(ours.pixmap(size, mode).toImage(), styles.pixmap(size, mode).toImage())
+            << "glyph " << glyph << ", size " << size << ", mode " << mode;
+      }
+    }
+  }
+}

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The window's first frame, pixel for pixel: a first start (default
+# picture, fresh home, no window manager) at scale factors 1 and 2 must
+# look exactly as the reference pictures in data/. Start-up work may move
+# or go away, but nothing that shows may change.
+#
+# After a change that is meant to change the look, write new references
+# with FIRST_FRAME_UPDATE=1 and look at them before committing them.
+set -euo pipefail
+source "$(dirname "$0")/lib/x11.bash"
+x11_setup
+command -v import >/dev/null 2>&1 || x11_fail "ImageMagick (import) is not installed"
+
+title="るもか電卓"
+data="$(dirname "$0")/data"
+
+# A private copy beside the default picture, so every start is a first one.
+picture="$(dirname "$RUMOKA_CALC")/QOBAG01.bmp"
+[ -f "$picture" ] || x11_fail "no default picture beside $RUMOKA_CALC"
+mkdir "$x11_tmp/app"
+cp "$RUMOKA_CALC" "$picture" "$x11_tmp/app/"
+RUMOKA_CALC="$x11_tmp/app/$(basename "$RUMOKA_CALC")"
+
+# The pointer away from where the window opens: a key under it would be
+# drawn hovered.
+xdotool mousemove 0 0
+
+check_scale() {
+  local scale=$1 pid id shot reference
+  reference="$data/first_frame_scale$scale.png"
+  shot="$x11_tmp/scale$scale.png"
+  QT_SCALE_FACTOR=$scale x11_start_program pid
+  id=$(x11_wait_window "$title" 30) || x11_fail "no window at scale $scale"
+  sleep 1 # the first frame is drawn
+  import -window "$id" "$shot"
+  x11_helper close "$id"
+  x11_wait_exit "$pid" 30 || x11_fail "the program did not end at scale $scale"
+  rm -f "$x11_tmp/app/QOBAGRP.bmp"
+  rm -rf "${XDG_CONFIG_HOME:?}"/*
+
+  if [ -n "${FIRST_FRAME_UPDATE:-}" ]; then
+    mkdir -p "$data"
+    convert "$shot" -strip "$reference"
+    echo "wrote $reference"
+    return
+  fi
+  [ -f "$reference" ] || x11_fail "no reference $reference (FIRST_FRAME_UPDATE=1 writes it)"
+  local differ
+  differ=$(compare -metric AE "$shot" "$reference" null: 2>&1 || true)
+  if [ "$differ" != 0 ]; then
+    cp "$shot" "/tmp/first_frame_scale$scale.png" 2>/dev/null || true
+    x11_fail "the first frame at scale $scale differs from $reference in $differ pixels (kept in /tmp/first_frame_scale$scale.png)"
+  fi
+}
+
+check_scale 1
+check_scale 2
+echo "PASS"
