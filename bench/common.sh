@@ -67,6 +67,9 @@ run_fresh() {
 }
 EXTRA_ENV=()
 
+# Run before every timed run, outside the timing; scripts redefine it.
+before_run() { :; }
+
 # Runs each named command RUNS times through mapwait, interleaved round by
 # round after one uncounted warm-up round, appending to the TSV file $raw.
 # Arguments: pairs of "name" "env-assignments|command words".
@@ -74,14 +77,15 @@ time_to_map() {
   local runs=$1; shift
   local -a names=() cmds=()
   while [ $# -gt 0 ]; do names+=("$1"); cmds+=("$2"); shift 2; done
-  printf 'round\tprogram\tms_to_map\tmax_rss_kib\n' >"$raw"
+  printf 'round\tprogram\tms_to_map\tms_to_frame\tmax_rss_kib\n' >"$raw"
   local round i out envs cmd
   for round in $(seq 0 "$runs"); do
     for i in "${!names[@]}"; do
       envs=${cmds[$i]%%|*}; cmd=${cmds[$i]#*|}
       read -r -a EXTRA_ENV <<<"$envs"
+      before_run
       if out=$(run_fresh "$build/bench/mapwait" -- $cmd 2>/dev/null); then
-        [ "$round" -gt 0 ] && printf '%s\t%s\t%s\t%s\n' "$round" "${names[$i]}" ${out} >>"$raw"
+        [ "$round" -gt 0 ] && printf '%s\t%s\t%s\t%s\t%s\n' "$round" "${names[$i]}" ${out} >>"$raw"
       else
         echo "warning: ${names[$i]} mapped no window in round $round" >&2
       fi
@@ -90,23 +94,34 @@ time_to_map() {
   EXTRA_ENV=()
 }
 
-# Markdown table of a time_to_map TSV: medians, with ratios to the named row.
+# Markdown table of a time_to_map TSV: medians of the time to the window's
+# map and to its first complete frame, and of the peak memory, each with its
+# ratio to the base program. The base is the named program, or for a row
+# whose name ends in " GNOME" (or any other word after the last space that
+# the base also carries) the base's row with that ending.
 summarize_map() {
   python3 - "$1" "$2" <<'PY'
 import csv, statistics, sys
 rows = list(csv.DictReader(open(sys.argv[1]), delimiter='\t'))
+base_name = sys.argv[2]
 progs = list(dict.fromkeys(r['program'] for r in rows))
-med = {}
+def values(p, key):
+    return [float(r[key]) for r in rows if r['program'] == p and float(r[key]) >= 0]
+med = {p: (statistics.median(values(p, 'ms_to_map')), statistics.median(values(p, 'ms_to_frame') or [float('nan')]),
+           statistics.median(values(p, 'max_rss_kib')) / 1024, len(values(p, 'ms_to_map'))) for p in progs}
+def base_of(p):
+    for suffix in (' GNOME',):
+        if p.endswith(suffix) and base_name + suffix in med:
+            return base_name + suffix
+    return base_name
+print(f'| program | ms to map | ms to first frame | peak RSS MiB | map vs {base_name} | frame vs {base_name} | RSS vs {base_name} | runs |')
+print('|---|---:|---:|---:|---:|---:|---:|---:|')
 for p in progs:
-    t = [float(r['ms_to_map']) for r in rows if r['program'] == p]
-    m = [int(r['max_rss_kib']) for r in rows if r['program'] == p]
-    med[p] = (statistics.median(t), min(t), max(t), statistics.median(m), len(t))
-base = med.get(sys.argv[2], (None,))[0]
-print(f'| program | median ms to map | min–max ms | vs {sys.argv[2]} | median peak RSS MiB | runs |')
-print('|---|---:|---:|---:|---:|---:|')
-for p in progs:
-    t, lo, hi, m, n = med[p]
-    ratio = f'{t / base:.2f}x' if base else '-'
-    print(f'| {p} | {t:.0f} | {lo:.0f}–{hi:.0f} | {ratio} | {m / 1024:.1f} | {n} |')
+    m, f, r, n = med[p]
+    b = med.get(base_of(p))
+    rm = f'{m / b[0]:.2f}x' if b else '-'
+    rf = f'{f / b[1]:.2f}x' if b and b[1] == b[1] and f == f else '-'
+    rr = f'{r - b[2]:+.1f} MiB' if b else '-'
+    print(f'| {p} | {m:.0f} | {f:.0f} | {r:.1f} | {rm} | {rf} | {rr} | {n} |')
 PY
 }

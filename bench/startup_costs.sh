@@ -11,6 +11,7 @@ need_packages xvfb
 build_targets rumoka-calc bare_qt startup_parts mapwait
 mkdir -p "$work/app"
 cp "$build/ui/rumoka-calc" "$build/ui/QOBAG01.bmp" "$work/app/"
+before_run() { rm -f "$work/app/QOBAGRP.bmp"; }
 
 parts=$build/bench/startup_parts
 start_xvfb

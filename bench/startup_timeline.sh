@@ -30,6 +30,7 @@ for round in $(seq 0 "$runs"); do
       rumoka-calc) cmd=$work/app/rumoka-calc ;;
       text-window) cmd=$build/bench/text_window ;;
     esac
+    rm -f "$work/app/QOBAGRP.bmp" # saved at the SIGTERM: every run a first start
     out=$(run_fresh "$build/bench/mapwait" -T -- "$cmd" 2>"$work/marks") || continue
     [ "$round" -eq 0 ] && continue  # warm-up
     python3 - "$round" "$program" "$out" "$work/marks" >>"$raw" <<'PY'
