@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -135,6 +136,9 @@ class TForm5 : public QWidget, public TCalcDisplay {
   // A destructor cannot let a failure out: those of SaveOnDestroyHook and
   // FormDestroy are handed here instead (the error box), each on its own.
   std::function<void(std::exception_ptr)> ReportFailureHook;
+  // The start-up picture, read ahead while the window was built; FormShow
+  // draws it (and without one reads the picture itself).
+  std::unique_ptr<TStartupPicture> StartupPicture;
 
   // Centres the window (outer size) on its screen, clamped to the top-left corner.
   void CenterOnScreen();

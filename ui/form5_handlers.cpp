@@ -15,7 +15,11 @@ using layout::TKeyGroup;
 // drawn, so a failing start-up picture still leaves the window a drop target.
 void TForm5::FormShow(QObject*) {
   setAcceptDrops(true);
-  DrawStartupPicture(*Image1);
+  if (const std::unique_ptr<TStartupPicture> picture = std::move(StartupPicture)) {
+    picture->DrawInto(*Image1);
+  } else {
+    DrawStartupPicture(*Image1);
+  }
 }
 
 void TForm5::FormDestroy(QObject*) { SaveBackgroundForNextStart(*Image1); }

@@ -39,8 +39,8 @@ QIcon TitleBarIcon(const QStyle& style, QStyle::StandardPixmap glyph, const QWid
     return style.standardIcon(glyph, nullptr, widget);
   QIcon icon;
   for (int size : {16, 32, 48}) {
-    QImageReader reader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/titlebar-max-%1.png").arg(size),
-                        "png");
+    QImageReader reader(
+        QStringLiteral(":/qt-project.org/styles/commonstyle/images/titlebar-max-%1.png").arg(size), "png");
     reader.setAutoDetectImageFormat(false);
     const QImage image = reader.read();
     if (image.isNull()) return style.standardIcon(glyph, nullptr, widget);
@@ -129,9 +129,10 @@ void TRxGradientCaption::ShowWindowMenu() {
 }
 
 void TRxGradientCaption::PopupWindowMenu(QPoint global) {
-  WindowMenu()->popup(global, window_menu_->actions().value(0));
+  QMenu* menu = WindowMenu();
+  menu->popup(global, menu->actions().value(0));
   // Keys go to the menu at once; no item is chosen yet.
-  window_menu_->setActiveAction(nullptr);
+  menu->setActiveAction(nullptr);
 }
 
 void TRxGradientCaption::StartMenuMove() {

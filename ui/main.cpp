@@ -169,7 +169,10 @@ int main(int argc, char** argv) {
   std::unique_ptr<TForm5> form;
   try {
     TApplication::SetTitle(QStringLiteral("るもか電卓"));
+    // Read on another core while the window is built.
+    auto startupPicture = std::make_unique<TStartupPicture>();
     form = std::make_unique<TForm5>();
+    form->StartupPicture = std::move(startupPicture);
     StartupMark("window built");
     form->ReportFailureHook = ShowException;
     sessionEnd.SetWindow(form.get());

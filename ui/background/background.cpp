@@ -17,6 +17,7 @@
 #include <new>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 #include "base/errors.h"
@@ -129,23 +130,47 @@ void TImage::paintEvent(QPaintEvent* event) {
   }
 }
 
-void DrawBitmapFile(const QString& path, TImage& image) {
+namespace {
+
+// What DrawBitmapFile draws into an image without a bitmap, as a raster of
+// its own; nothing when no regular file exists at path. Touches no widget.
+std::optional<Raster> ReadBitmapFile(const QString& path, int depth) {
   std::optional<picture_io::UniqueFd> file = OpenRegularFile(path);
-  if (!file) return;
+  if (!file) return std::nullopt;
   try {
     FileSource source(file->Get());
-    // The reader leaves its target as it was when the file fails.
-    if (image.HasBitmap()) {
-      DrawBmp(source, image.Canvas());
-      return;
-    }
-    // A file that fails must not create the background either: it is drawn
-    // into a raster of its own, which takes the picture's pixels whole.
-    Raster drawn(DisplayDepth(), Raster::NoPixels{});
+    // The reader hands over the picture's pixels whole: the raster needs
+    // none of its own.
+    Raster drawn(depth, Raster::NoPixels{});
     DrawBmp(source, drawn);
     // Zero bytes draw nothing: the background then comes into being white.
     if (drawn.pixels.empty()) drawn = Raster(drawn.bitsPerPixel);
-    image.Adopt(std::move(drawn));
+    return drawn;
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory();
+  }
+}
+
+std::optional<Raster> ReadStartupPicture(const QString& savedDir, const QString& defaultDir, int depth) {
+  const QString saved = SavedBackgroundPath(savedDir);
+  return ReadBitmapFile(IsRegularFile(saved) ? saved : DefaultPicturePath(defaultDir), depth);
+}
+
+}  // namespace
+
+void DrawBitmapFile(const QString& path, TImage& image) {
+  // A file that fails must not create the background: it is read into a
+  // raster of its own first.
+  if (!image.HasBitmap()) {
+    if (std::optional<Raster> drawn = ReadBitmapFile(path, DisplayDepth())) image.Adopt(std::move(*drawn));
+    return;
+  }
+  std::optional<picture_io::UniqueFd> file = OpenRegularFile(path);
+  if (!file) return;
+  try {
+    // The reader leaves its target as it was when the file fails.
+    FileSource source(file->Get());
+    DrawBmp(source, image.Canvas());
   } catch (const std::bad_alloc&) {
     ThrowOutOfMemory();
   }
@@ -239,6 +264,33 @@ void DrawStartupPicture(TImage& image, const QString& savedDir, const QString& d
 void DrawStartupPicture(TImage& image, const QString& dir) { DrawStartupPicture(image, dir, dir); }
 
 void DrawStartupPicture(TImage& image) { DrawStartupPicture(image, SavedBackgroundDir(), ExecutableDir()); }
+
+TStartupPicture::TStartupPicture() : TStartupPicture(SavedBackgroundDir(), ExecutableDir()) {}
+
+TStartupPicture::TStartupPicture(const QString& savedDir, const QString& defaultDir)
+    : saved_dir_(savedDir), default_dir_(defaultDir) {
+  const int depth = DisplayDepth();
+  try {
+    read_ = std::async(std::launch::async, [savedDir, defaultDir, depth] {
+      return ReadStartupPicture(savedDir, defaultDir, depth);
+    });
+  } catch (const std::system_error&) {
+    // No thread: DrawInto reads the picture itself.
+  }
+}
+
+TStartupPicture::~TStartupPicture() {
+  if (read_.valid()) read_.wait();
+}
+
+void TStartupPicture::DrawInto(TImage& image) {
+  if (!read_.valid()) {
+    DrawStartupPicture(image, saved_dir_, default_dir_);
+    return;
+  }
+  // Rethrows what the reading threw.
+  if (std::optional<Raster> drawn = read_.get()) image.Adopt(std::move(*drawn));
+}
 
 std::optional<QString> FirstDroppedPath(const QMimeData& data) {
   // A path of up to 254 characters arrives whole, a longer one cut.

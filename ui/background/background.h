@@ -3,12 +3,14 @@
 // the bitmap, the saved and default pictures beside the executable, and
 // dropped files. Decoding itself lives in picture/; the save at exit is
 // save_background.h, the picture dialog picture_dialog.h.
-// Every operation runs in the user-interface thread and reports failures by
-// throwing the program's exceptions (base/errors.h).
+// Every operation runs in the user-interface thread (the start-up picture's
+// reading ahead aside) and reports failures by throwing the program's
+// exceptions (base/errors.h).
 #pragma once
 
 #include <QString>
 #include <QWidget>
+#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -95,6 +97,28 @@ void DrawStartupPicture(TImage& image, const QString& savedDir, const QString& d
 void DrawStartupPicture(TImage& image, const QString& dir);
 // The same with this run's folders.
 void DrawStartupPicture(TImage& image);
+
+// The start-up picture read ahead on a thread of its own while the window is
+// being built: DrawInto then draws what DrawStartupPicture would draw into
+// an image without a bitmap, with the same failures, thrown by DrawInto.
+// Made after the application object (the display's depth is asked then).
+class TStartupPicture {
+ public:
+  // This run's folders.
+  TStartupPicture();
+  TStartupPicture(const QString& savedDir, const QString& defaultDir);
+  // Waits for the reading, if it still runs.
+  ~TStartupPicture();
+  TStartupPicture(const TStartupPicture&) = delete;
+  TStartupPicture& operator=(const TStartupPicture&) = delete;
+
+  // Once only.
+  void DrawInto(TImage& image);
+
+ private:
+  QString saved_dir_, default_dir_;
+  std::future<std::optional<Raster>> read_;
+};
 
 // The path of a drop's first item, cut to its first 254 UTF-16 code units
 // (never inside a surrogate pair); nothing when that item is no local file.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sys/resource.h>
@@ -352,20 +353,28 @@ TEST_F(BackgroundTest, StartupDrawsSavedElseDefault) {
       {"saved invalid", true, false, true, nullptr, true},
       {"neither", false, false, false, nullptr, false},
   };
+  // Drawn at once, or read ahead on another thread and drawn later.
+  const std::function<void(TImage&, const QString&)> ways[] = {
+      [](TImage& image, const QString& dir) { DrawStartupPicture(image, dir); },
+      [](TImage& image, const QString& dir) { TStartupPicture(dir, dir).DrawInto(image); },
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    QTemporaryDir exeDir;
-    if (c.hasSaved) {
-      WriteFile(SavedBackgroundPath(exeDir.path()),
-                c.savedValid ? EncodeBmp(saved) : Bytes(kNotBmp.begin(), kNotBmp.end()));
-    }
-    if (c.hasDefault) WriteFile(DefaultPicturePath(exeDir.path()), EncodeBmp(fallback));
-    TImage startup;
-    EXPECT_EQ(FailureOf<EInvalidGraphic>([&] { DrawStartupPicture(startup, exeDir.path()); }),
-              c.fails ? std::string(msg::kInvalidGraphic) : "no failure");
-    ASSERT_EQ(startup.HasBitmap(), c.drawn != nullptr);
-    if (c.drawn) {
-      EXPECT_EQ(startup.Bitmap()->pixels, c.drawn->pixels);
+    for (int way = 0; way < 2; ++way) {
+      SCOPED_TRACE(std::string(c.name) + (way ? ", read ahead" : ", at once"));
+      QTemporaryDir exeDir;
+      if (c.hasSaved) {
+        WriteFile(SavedBackgroundPath(exeDir.path()),
+                  c.savedValid ? EncodeBmp(saved) : Bytes(kNotBmp.begin(), kNotBmp.end()));
+      }
+      if (c.hasDefault) WriteFile(DefaultPicturePath(exeDir.path()), EncodeBmp(fallback));
+      TImage startup;
+      EXPECT_EQ(FailureOf<EInvalidGraphic>([&] { ways[way](startup, exeDir.path()); }),
+                c.fails ? std::string(msg::kInvalidGraphic) : "no failure");
+      ASSERT_EQ(startup.HasBitmap(), c.drawn != nullptr);
+      if (c.drawn) {
+        EXPECT_EQ(startup.Bitmap()->pixels, c.drawn->pixels);
+        EXPECT_EQ(startup.Bitmap()->bitsPerPixel, DisplayDepth());
+      }
     }
   }
 }
