@@ -228,7 +228,7 @@ void DecodeRows(Reader& in, const Picture& pic, StretchCanvas& canvas) {
   const std::size_t rowBytes = std::size_t(((std::uint64_t(pic.width) * pic.bitCount + 31) / 32) * 4);
   std::vector<std::uint8_t> row(rowBytes);
   std::uint32_t samples[kBackgroundWidth];
-  const StretchMap& map = canvas.Map();
+  const std::int64_t* columns = canvas.SourceColumns();
   for (std::int64_t r = 0; r < pic.rows; ++r) {
     const std::int64_t sy = pic.SourceRow(r);
     if (!canvas.Wants(sy)) {
@@ -240,7 +240,7 @@ void DecodeRows(Reader& in, const Picture& pic, StretchCanvas& canvas) {
     // A row cut short supplies the pixels whose bits are all there.
     const std::uint64_t suppliedBits = std::uint64_t(got) * 8;
     for (int x = 0; x < kBackgroundWidth; ++x) {
-      const std::int64_t sx = map.SourceColumn(x);
+      const std::int64_t sx = columns[x];
       const std::uint64_t bit = std::uint64_t(sx) * pic.bitCount;
       std::uint32_t c = 0;
       if (bit + pic.bitCount <= suppliedBits) {
@@ -275,6 +275,7 @@ void DecodeRows(Reader& in, const Picture& pic, StretchCanvas& canvas) {
 void DecodeRunLength(Reader& in, const Picture& pic, StretchCanvas& canvas) {
   const bool rle4 = pic.bitCount == 4;
   const StretchMap& map = canvas.Map();
+  const std::int64_t* columns = canvas.SourceColumns();
   std::uint32_t samples[kBackgroundWidth];
   std::fill(std::begin(samples), std::end(samples), 0);
   std::int64_t x = 0, r = 0;
@@ -292,7 +293,7 @@ void DecodeRunLength(Reader& in, const Picture& pic, StretchCanvas& canvas) {
   auto run = [&](std::int64_t count, std::uint32_t first, std::uint32_t second) {
     if (canvas.Wants(pic.SourceRow(r))) {
       auto [d0, d1] = map.DestColumns(x, x + count);
-      for (int d = d0; d < d1; ++d) samples[d] = (map.SourceColumn(d) - x) % 2 ? second : first;
+      for (int d = d0; d < d1; ++d) samples[d] = (columns[d] - x) % 2 ? second : first;
       if (d0 < d1) dirty = true;
     }
     x += count;

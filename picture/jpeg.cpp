@@ -186,13 +186,13 @@ struct DrawContext {
   // Out of line (one call a row), so that the fuzz build can leave this
   // per-pixel loop out of its coverage tracing (fuzz/coverage_ignorelist.txt).
   [[gnu::noinline]] void Sample(const jpeg_decompress_struct& cinfo, const JSAMPLE* line) {
-    const StretchMap& map = canvas->Map();
+    const std::int64_t* columns = canvas->SourceColumns();
     const int n = cinfo.output_components;
     const bool cmyk = cinfo.out_color_space == JCS_CMYK;
     // Adobe's CMYK files store the components inverted.
     const bool inverted = cinfo.saw_Adobe_marker;
     for (int x = 0; x < kBackgroundWidth; ++x) {
-      const JSAMPLE* p = line + map.SourceColumn(x) * n;
+      const JSAMPLE* p = line + columns[x] * n;
       std::uint32_t r, g, b;
       if (cinfo.quantize_colors) {
         samples[x] = colormap[p[0]];

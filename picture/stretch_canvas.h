@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -23,12 +24,16 @@ class StretchCanvas {
       : map_(srcW, srcH), bits_per_pixel_(bitsPerPixel), pixels_(std::move(Spare())) {
     pixels_.resize(std::size_t{kBackgroundWidth} * kBackgroundHeight);
     std::memset(pixels_.data(), 0, pixels_.size() * sizeof pixels_[0]);
+    for (int x = 0; x < kBackgroundWidth; ++x) columns_[std::size_t(x)] = map_.SourceColumn(x);
   }
   ~StretchCanvas() { Spare() = std::move(pixels_); }
   StretchCanvas(const StretchCanvas&) = delete;
   StretchCanvas& operator=(const StretchCanvas&) = delete;
 
   const StretchMap& Map() const { return map_; }
+  // The map's source column of each destination column, kBackgroundWidth of
+  // them: the decoders need one for every sampled pixel, and the map divides.
+  const std::int64_t* SourceColumns() const { return columns_.data(); }
   bool Wants(std::int64_t sy) const {
     auto [first, last] = map_.DestRows(sy);
     return first < last;
@@ -55,6 +60,7 @@ class StretchCanvas {
   }
 
   StretchMap map_;
+  std::array<std::int64_t, kBackgroundWidth> columns_;
   int bits_per_pixel_;
   std::vector<std::uint32_t> pixels_;
 };
