@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
@@ -424,6 +425,23 @@ void TForm5::showEvent(QShowEvent* event) {
   StartupMark("placement");
   RunReporting([this] { FormShow(this); });
   StartupMark("start-up picture");
+}
+
+void TForm5::PrepareFirstPaint() {
+  // Only what draws text or styled shapes: the picture and the plain
+  // containers have nothing to prepare. Each is painted without its
+  // children, which get their own turn.
+  QList<QWidget*> controls;
+  for (QWidget* control : findChildren<QWidget*>()) {
+    if (control != Image1 && control != Client && control->isVisibleTo(this)) controls.push_back(control);
+  }
+  QSize largest;
+  for (const QWidget* control : controls) largest = largest.expandedTo(control->size());
+  const qreal ratio = devicePixelRatioF();
+  QImage scratch(largest * ratio, QImage::Format_RGB32);
+  if (scratch.isNull()) return;
+  scratch.setDevicePixelRatio(ratio);
+  for (QWidget* control : controls) control->render(&scratch, QPoint(), QRegion(), QWidget::RenderFlags());
 }
 
 void TForm5::CenterOnScreen() {

@@ -143,6 +143,10 @@ class TForm5 : public QWidget, public TCalcDisplay {
   // Centres the window (outer size) on its screen, clamped to the top-left corner.
   void CenterOnScreen();
   bool HelpPanelShown() const;
+  // Right after the first show, while the display server maps the window:
+  // paints each shown control once into a scratch image, so that the first
+  // real paint finds fonts loaded and glyphs and styled shapes drawn.
+  void PrepareFirstPaint();
 
  protected:
   bool event(QEvent* event) override;

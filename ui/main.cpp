@@ -178,6 +178,8 @@ int main(int argc, char** argv) {
     sessionEnd.SetWindow(form.get());
     form->show();
     StartupMark("shown");
+    form->PrepareFirstPaint();
+    StartupMark("first paint prepared");
     app.exec();
   } catch (...) {
     ShowException(std::current_exception());
