@@ -180,7 +180,9 @@ int main(int argc, char** argv) {
     StartupMark("shown");
     form->PrepareFirstPaint();
     StartupMark("first paint prepared");
-    app.exec();
+    // A signal while a box held up the first show has closed the window
+    // already, and the loop it ended was the box's: nothing is left to run.
+    if (!sessionEnd.Closing()) app.exec();
   } catch (...) {
     ShowException(std::current_exception());
   }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A logout, `kill` or Ctrl+C ends the program as its close box does: SIGTERM,
 # SIGHUP and SIGINT, once or twice in a row, and SIGTERM while an error box is
-# open, each close the window, save the placement and the background, free
-# the lock and end with exit code 0.
+# open (also one that holds up the first show), each close the window, save
+# the placement and the background, free the lock and end with exit code 0.
 set -euo pipefail
 source "$(dirname "$0")/lib/x11.bash"
 source "$(dirname "$0")/lib/fault.bash"
@@ -48,6 +48,21 @@ run_case SIGINT INT
 run_case "SIGTERM twice" "TERM TERM"
 run_case "SIGTERM then SIGHUP" "TERM HUP"
 run_case "SIGTERM over an error box" TERM divide_by_zero
+
+# SIGTERM while the start picture's error box holds up the first show,
+# before the event loop runs: the program still ends, and the broken
+# picture is left as it was (there is no background to save).
+rm -f "$ini"
+printf 'not a picture at all, but longer than the headers of a BMP file' >"$saved"
+cp "$saved" "$x11_tmp/broken.bmp"
+x11_start_program calc
+x11_wait_window "$title" 60 >/dev/null || x11_fail "start-up box: no box for the broken picture"
+sleep 0.5
+kill -TERM "$calc"
+x11_wait_exit "$calc" 60 || x11_fail "start-up box: the program did not end (windows: $(x11_count_windows "$title"))"
+[ "$x11_exit_code" = 0 ] || x11_fail "start-up box: the program ended with $x11_exit_code"
+cmp -s "$saved" "$x11_tmp/broken.bmp" || x11_fail "start-up box: the broken picture was rewritten"
+echo "ok: SIGTERM over the start picture's error box"
 
 # The lock went with the last copy: a new one starts, and is not refused.
 x11_start_program calc
