@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <cstdlib>
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -131,6 +132,10 @@ class TFontConfigWarmUp {
 
 int main(int argc, char** argv) {
   StartupMark("main");
+  // One malloc arena for every thread: the helper threads' leftovers (the
+  // font configuration's parsing) would otherwise stay in arenas of their
+  // own that nothing else reuses, and Qt's threads allocate little.
+  mallopt(M_ARENA_MAX, 1);
   TFontConfigWarmUp fontConfig;
   std::unique_ptr<TApplication> application;
   {
