@@ -7,7 +7,7 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 runs=${RUNS:-15}
 
-need_packages xvfb
+need_packages xvfb libxdamage-dev qt6-gtk-platformtheme
 build_targets rumoka-calc bare_qt startup_parts mapwait
 mkdir -p "$work/app"
 cp "$build/ui/rumoka-calc" "$build/ui/QOBAG01.bmp" "$work/app/"

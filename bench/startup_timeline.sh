@@ -14,7 +14,7 @@ BUILD_DIR=${BUILD_DIR:-$top/build-bench-timeline}
 source "$(dirname "$0")/common.sh"
 runs=${RUNS:-15}
 
-need_packages xvfb libxdamage-dev
+need_packages xvfb libxdamage-dev qt6-gtk-platformtheme
 CMAKE_EXTRA=(-DRUMOKA_STARTUP_TIMELINE=ON)
 build_targets rumoka-calc text_window mapwait
 mkdir -p "$work/app"
