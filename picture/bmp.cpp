@@ -53,8 +53,6 @@ class Reader {
   void SkipExact(std::uint64_t n) {
     if (SkipSome(n) != n) ReadFailed();
   }
-  // One byte of pixel data, false at the end.
-  bool Byte(std::uint8_t& b) { return ReadSome(&b, 1) == 1; }
 
  private:
   ByteSource& src_;
