@@ -69,30 +69,12 @@ class TRxGradientCaption : public QWidget {
   // Restore, Size and Maximise are shown disabled: the window has one size.
   // Built at first use, not with the strip: most runs never open it.
   QMenu* WindowMenu();
-  QAction* RestoreAction() {
-    WindowMenu();
-    return restore_action_;
-  }
-  QAction* MoveAction() {
-    WindowMenu();
-    return move_action_;
-  }
-  QAction* SizeAction() {
-    WindowMenu();
-    return size_action_;
-  }
-  QAction* MinimizeAction() {
-    WindowMenu();
-    return minimize_action_;
-  }
-  QAction* MaximizeAction() {
-    WindowMenu();
-    return maximize_action_;
-  }
-  QAction* CloseAction() {
-    WindowMenu();
-    return close_action_;
-  }
+  QAction* RestoreAction() { return MenuAction(&TRxGradientCaption::restore_action_); }
+  QAction* MoveAction() { return MenuAction(&TRxGradientCaption::move_action_); }
+  QAction* SizeAction() { return MenuAction(&TRxGradientCaption::size_action_); }
+  QAction* MinimizeAction() { return MenuAction(&TRxGradientCaption::minimize_action_); }
+  QAction* MaximizeAction() { return MenuAction(&TRxGradientCaption::maximize_action_); }
+  QAction* CloseAction() { return MenuAction(&TRxGradientCaption::close_action_); }
   // Opens the menu below the icon (Alt+Space, a click on the icon).
   void ShowWindowMenu();
   // Where the small icon is drawn, in the strip's coordinates.
@@ -109,6 +91,11 @@ class TRxGradientCaption : public QWidget {
 
  private:
   void PopupWindowMenu(QPoint global);
+  // One of the window menu's actions, the menu built first if need be.
+  QAction* MenuAction(QAction* TRxGradientCaption::*action) {
+    WindowMenu();
+    return this->*action;
+  }
   void StartMenuMove();
   QToolButton* MakeButton(QStyle::StandardPixmap pixmap);
   void LayoutButtons();
