@@ -5,6 +5,7 @@
 // are painted, so they follow the desktop's theme.
 
 #include <QColor>
+#include <QPalette>
 #include <array>
 #include <cstdint>
 
@@ -41,6 +42,38 @@ QColor ColorToQColor(TColor color);
 
 // The fixed colour of `color` (alpha dropped), e.g. for a colour dialog's result.
 TColor QColorToColor(const QColor& color);
+
+// Readability under every theme. A system colour comes from the desktop's
+// theme, and themes are made for their own pairs of colours: the theme's
+// window text on a fixed white display is invisible in a dark theme. Where a
+// system colour meets another colour, it is taken from the theme only while
+// the pair stays readable; otherwise a readable colour takes its place.
+
+// Contrast of two colours as WCAG 2 defines it: 1 (none) to 21 (black on white).
+double ContrastRatio(const QColor& a, const QColor& b);
+
+inline constexpr double kTextContrast = 4.5;     // any text
+inline constexpr double kCaptionContrast = 3.0;  // the bold title caption
+
+// The colour to draw text in `text` with on `back`: a fixed colour as it is
+// (the user's or the form's choice); a system colour from the theme, or black
+// or white, whichever stands out more, where the theme's colour would not
+// reach `minimum` against `back`.
+QColor ReadableTextColor(TColor text, const QColor& back, double minimum = kTextContrast);
+
+// clBtnFace where plain mode's fixed black captions lie on it: the window's
+// own colour and the face of the raised keys. The theme's button face while
+// black reads on it; in a dark theme the face lightened just enough that
+// black text keeps 7:1, so the style's hover and pressed shades stay readable.
+QColor PlainFaceColor();
+
+// The title strip in `palette`: the gradient from `From` (window text) to
+// `To` (active caption) under the caption text while the window is active,
+// `From` alone (== `To`) while it is inactive.
+struct TCaptionColors {
+  QColor From, To, Text;
+};
+TCaptionColors CaptionColors(const QPalette& palette, bool active);
 
 // The colour dialog's 16 custom colours belong to the whole process, and Qt
 // keeps them in the user's Qt settings, shared with other Qt programs. A run

@@ -61,9 +61,11 @@ int TLabel::TextLeft() const {
 
 void TLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (!transparent_) painter.fillRect(rect(), ColorToQColor(color_));
+  // A transparent label lies on the window's colour wherever no picture shows.
+  const QColor back = transparent_ ? palette().color(QPalette::Window) : ColorToQColor(color_);
+  if (!transparent_) painter.fillRect(rect(), back);
   painter.setFont(font());
-  painter.setPen(ColorToQColor(font_color_));
+  painter.setPen(ReadableTextColor(font_color_, back));
   // One line from the top; the painter clips whatever lies outside the label.
   painter.drawText(QPoint(TextLeft(), fontMetrics().ascent()), caption_);
 }

@@ -85,10 +85,6 @@ TForm5::TForm5(QWidget* parent)
   QFont formFont(ToQString(layout::kFormFamily));
   formFont.setPixelSize(-layout::kFormFontHeight);
   setFont(formFont);
-  // The window's colour is the desktop's button face; it shows where no picture is drawn.
-  QPalette windowPalette = palette();
-  windowPalette.setColor(QPalette::Window, ColorToQColor(clBtnFace));
-  setPalette(windowPalette);
   setAutoFillBackground(true);
 
   // Before any control exists, so that none is ever presented as a generic widget.
@@ -96,6 +92,7 @@ TForm5::TForm5(QWidget* parent)
   BuildFrame();
   StartupMark("title strip");
   BuildControls();
+  ApplyThemeColors();
 
   ExecuteColorDialog = [this](TColor initial) { return RunColorDialog(initial); };
 
@@ -230,10 +227,8 @@ QWidget* TForm5::BuildControl(const layout::TControlSpec& entry, QWidget* parent
       button->setText(ToQString(entry.Caption));
       button->Tag = entry.Tag;
       button->setDefault(true);
-      QPalette buttonPalette = button->palette();
-      buttonPalette.setColor(QPalette::ButtonText, ColorToQColor(entry.FontColor));
-      button->setPalette(buttonPalette);
       Button1 = button;
+      button1_font_color_ = entry.FontColor;
       control = button;
       break;
     }
@@ -388,7 +383,26 @@ bool TForm5::DialogKey(const QKeyEvent& event) {
 
 bool TForm5::event(QEvent* event) {
   if (event->type() == QEvent::KeyPress && DialogKey(*static_cast<QKeyEvent*>(event))) return true;
+  // The desktop's theme changed while the program runs.
+  if (event->type() == QEvent::ApplicationPaletteChange) ApplyThemeColors();
   return QWidget::event(event);
+}
+
+// The colours the theme gives the window itself and OK, resolved so that
+// the texts on them stay readable; the controls resolve theirs as they paint.
+void TForm5::ApplyThemeColors() {
+  // The window's colour is the desktop's button face; it shows where no
+  // picture is drawn, under plain mode's black captions.
+  QPalette windowPalette = QApplication::palette();
+  windowPalette.setColor(QPalette::Window, PlainFaceColor());
+  setPalette(windowPalette);
+  if (Button1 != nullptr) {
+    QPalette buttonPalette = QApplication::palette();
+    buttonPalette.setColor(QPalette::ButtonText,
+                           ReadableTextColor(button1_font_color_, buttonPalette.color(QPalette::Button)));
+    Button1->setPalette(buttonPalette);
+  }
+  for (QWidget* control : findChildren<QWidget*>()) control->update();
 }
 
 void TForm5::keyPressEvent(QKeyEvent* event) {

@@ -165,6 +165,7 @@ class TForm5 : public QWidget, public TCalcDisplay {
   void BuildDisplays();
   void BuildHelpPanel();
   bool DialogKey(const QKeyEvent& event);
+  void ApplyThemeColors();
   std::optional<TColor> RunColorDialog(TColor initial);
   void ReportFailure(std::exception_ptr failure) noexcept;
   void RunDestroyStep(const std::function<void()>& step) noexcept;
@@ -176,4 +177,5 @@ class TForm5 : public QWidget, public TCalcDisplay {
   std::string main_text_ = "0";
   TCalcEngine engine_{*this};
   bool first_show_done_ = false;
+  TColor button1_font_color_ = clWindowText;
 };

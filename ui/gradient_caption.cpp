@@ -25,6 +25,24 @@ constexpr int kMinHeight = 22;
 
 int Blend(int from, int to, int step, int steps) { return from + (to - from) * step / (steps - 1); }
 
+constexpr const char* kGlyphProperty = "rumokaGlyph";
+
+// Every size of `icon` in one colour, its shapes and edges kept.
+QIcon TintedIcon(const QIcon& icon, const QColor& color) {
+  QIcon tinted;
+  QList<QSize> sizes = icon.availableSizes();
+  if (sizes.isEmpty()) sizes = {QSize(16, 16), QSize(32, 32)};
+  for (const QSize& size : sizes) {
+    QImage image = icon.pixmap(size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(image.rect(), color);
+    painter.end();
+    tinted.addPixmap(QPixmap::fromImage(image));
+  }
+  return tinted;
+}
+
 }  // namespace
 
 // Qt's own styles draw the maximise button from PNGs in Qt's resources,
@@ -83,6 +101,7 @@ TRxGradientCaption::TRxGradientCaption(QWidget& form) : QWidget(&form), form_(fo
   minimize_button_->setObjectName(QStringLiteral("MinimizeButton"));
   maximize_button_->setObjectName(QStringLiteral("MaximizeButton"));
   close_button_->setObjectName(QStringLiteral("CloseButton"));
+  SetButtonIcons();
   // The window has a fixed size: the maximise button is shown, never usable.
   maximize_button_->setEnabled(false);
   connect(minimize_button_, &QToolButton::clicked, this, [this] { form_.showMinimized(); });
@@ -148,8 +167,27 @@ void TRxGradientCaption::StartMenuMove() {
 QToolButton* TRxGradientCaption::MakeButton(QStyle::StandardPixmap pixmap) {
   auto* button = new QToolButton(this);
   button->setFocusPolicy(Qt::NoFocus);
-  button->setIcon(TitleBarIcon(*style(), pixmap, this));
+  button->setProperty(kGlyphProperty, static_cast<int>(pixmap));
   return button;
+}
+
+// The styles draw the glyphs black, for light faces: on a dark theme's face
+// they take the theme's button text colour instead.
+void TRxGradientCaption::SetButtonIcons() {
+  if (close_button_ == nullptr) return;
+  const QColor face = palette().color(QPalette::Active, QPalette::Button);
+  const bool darkFace = ContrastRatio(face, Qt::black) < kTextContrast;
+  const QColor glyph = ReadableTextColor(clBtnText, face, kCaptionContrast);
+  for (QToolButton* button : {minimize_button_, maximize_button_, close_button_}) {
+    const auto pixmap = static_cast<QStyle::StandardPixmap>(button->property(kGlyphProperty).toInt());
+    const QIcon icon = TitleBarIcon(*style(), pixmap, this);
+    button->setIcon(darkFace ? TintedIcon(icon, glyph) : icon);
+  }
+}
+
+void TRxGradientCaption::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) SetButtonIcons();
 }
 
 void TRxGradientCaption::SetFormCaption(const QString& caption) {
@@ -163,26 +201,7 @@ QString TRxGradientCaption::FormCaption() const {
 
 bool TRxGradientCaption::IsCaptionActive() const { return form_.isActiveWindow(); }
 
-QColor TRxGradientCaption::GradientStartColor() const {
-  return palette().color(QPalette::Active, QPalette::WindowText);
-}
-
-QColor TRxGradientCaption::ActiveCaptionColor() const {
-  return palette().color(QPalette::Active, QPalette::Highlight);
-}
-
-// The Dark role: a grey that every palette keeps clearly apart from the
-// highlight colour, so an inactive window reads as inactive at a glance
-// (the inactive highlight of many themes equals the active one).
-QColor TRxGradientCaption::InactiveCaptionColor() const {
-  return palette().color(QPalette::Active, QPalette::Dark);
-}
-
-// Inactive: the Light role, readable on Dark but dimmer than the active
-// caption text.
-QColor TRxGradientCaption::CaptionTextColor() const {
-  return palette().color(QPalette::Active, IsCaptionActive() ? QPalette::HighlightedText : QPalette::Light);
-}
+TCaptionColors TRxGradientCaption::Colors() const { return CaptionColors(palette(), IsCaptionActive()); }
 
 QSize TRxGradientCaption::sizeHint() const {
   const QFontMetrics metrics(caption_font_);
@@ -278,9 +297,10 @@ bool TRxGradientCaption::eventFilter(QObject* watched, QEvent* event) {
 void TRxGradientCaption::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const int h = height();
+  const TCaptionColors colors = Colors();
   if (IsCaptionActive()) {
-    const QColor from = GradientStartColor();
-    const QColor to = ActiveCaptionColor();
+    const QColor& from = colors.From;
+    const QColor& to = colors.To;
     const int right = GradientRight();
     for (int step = 0; step < kColorSteps; ++step) {
       const int x0 = right * step / kColorSteps;
@@ -292,7 +312,7 @@ void TRxGradientCaption::paintEvent(QPaintEvent*) {
     }
     painter.fillRect(right, 0, width() - right, h, to);
   } else {
-    painter.fillRect(rect(), InactiveCaptionColor());
+    painter.fillRect(rect(), colors.From);
   }
 
   const QPixmap icon = form_.windowIcon().pixmap(QSize(kIconSize, kIconSize));
@@ -302,7 +322,7 @@ void TRxGradientCaption::paintEvent(QPaintEvent*) {
   }
 
   painter.setFont(caption_font_);
-  painter.setPen(CaptionTextColor());
+  painter.setPen(colors.Text);
   painter.drawText(TextRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, DisplayedCaption());
 }
 

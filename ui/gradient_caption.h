@@ -20,6 +20,8 @@
 #include <QWidget>
 #include <optional>
 
+#include "ui/colors.h"
+
 class QAction;
 class QFontMetrics;
 class QMenu;
@@ -50,10 +52,7 @@ class TRxGradientCaption : public QWidget {
   QString FormCaption() const;
 
   // Colours as painted now.
-  QColor GradientStartColor() const;
-  QColor ActiveCaptionColor() const;
-  QColor InactiveCaptionColor() const;
-  QColor CaptionTextColor() const;
+  TCaptionColors Colors() const;
 
   // The caption text as it fits the strip's current width.
   QString DisplayedCaption() const;
@@ -84,6 +83,7 @@ class TRxGradientCaption : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -98,6 +98,7 @@ class TRxGradientCaption : public QWidget {
   }
   void StartMenuMove();
   QToolButton* MakeButton(QStyle::StandardPixmap pixmap);
+  void SetButtonIcons();
   void LayoutButtons();
   int ButtonHeight() const;
   int ButtonWidth() const;

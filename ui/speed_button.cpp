@@ -33,9 +33,9 @@ void TSpeedButton::leaveEvent(QEvent* event) {
   update();
 }
 
-void TSpeedButton::DrawCaption(QPainter& painter, int shift) {
+void TSpeedButton::DrawCaption(QPainter& painter, int shift, const QColor& back) {
   painter.setFont(font());
-  painter.setPen(ColorToQColor(font_color_));
+  painter.setPen(ReadableTextColor(font_color_, back));
   painter.drawText(rect().translated(shift, shift), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 
@@ -47,17 +47,19 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
       qDrawShadeRect(&painter, rect(), palette(), /*sunken=*/true, 1);
     else if (underMouse())
       qDrawShadeRect(&painter, rect(), palette(), /*sunken=*/false, 1);
-    DrawCaption(painter, held ? 1 : 0);
+    // Over the picture, or over the window's colour where none shows.
+    DrawCaption(painter, held ? 1 : 0, palette().color(QPalette::Window));
     return;
   }
 
   QStyleOptionButton option;
   option.initFrom(this);
   option.features = QStyleOptionButton::None;
-  option.palette.setColor(QPalette::Button, ColorToQColor(clBtnFace));
+  const QColor face = PlainFaceColor();
+  option.palette.setColor(QPalette::Button, face);
   option.state |= held ? QStyle::State_Sunken : QStyle::State_Raised;
   if (!held) option.state &= ~QStyle::State_Sunken;
   style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
   const int shift = held ? style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this) : 0;
-  DrawCaption(painter, shift);
+  DrawCaption(painter, shift, face);
 }

@@ -34,7 +34,7 @@ class TSpeedButton : public QAbstractButton {
   void leaveEvent(QEvent* event) override;
 
  private:
-  void DrawCaption(QPainter& painter, int shift);
+  void DrawCaption(QPainter& painter, int shift, const QColor& back);
 
   bool flat_ = true;
   TColor font_color_ = clWindowText;

@@ -30,10 +30,11 @@ bool Activate(QWidget& window) {
 class GradientCaptionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Colours far apart, so that a band painted in the wrong colour shows.
+    // Colours far apart, so that a band painted in the wrong colour shows,
+    // each readable under the white caption text.
     QPalette palette = form_.palette();
     palette.setColor(QPalette::Active, QPalette::WindowText, QColor(0x10, 0x20, 0x30));
-    palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0x30, 0xa0, 0xf0));
+    palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0x30, 0x60, 0xa0));
     palette.setColor(QPalette::Active, QPalette::Dark, QColor(0x80, 0x80, 0x80));
     form_.setPalette(palette);
     form_.setWindowTitle(kTitle);
@@ -57,10 +58,10 @@ TEST_F(GradientCaptionTest, GradientWhileActivePlainWhileInactive) {
 
   ASSERT_TRUE(Activate(form_));
   EXPECT_EQ(PixelAt(0), QColor(0x10, 0x20, 0x30));
-  EXPECT_EQ(PixelAt(right - 1), QColor(0x30, 0xa0, 0xf0));
+  EXPECT_EQ(PixelAt(right - 1), QColor(0x30, 0x60, 0xa0));
   // Halfway along: band 32 of 64, between the two.
   const QColor mid = PixelAt(right / 2 + 1);
-  EXPECT_EQ(mid, QColor(0x10 + 0x20 * 32 / 63, 0x20 + 0x80 * 32 / 63, 0x30 + 0xc0 * 32 / 63));
+  EXPECT_EQ(mid, QColor(0x10 + 0x20 * 32 / 63, 0x20 + 0x40 * 32 / 63, 0x30 + 0x70 * 32 / 63));
 
   QWidget other;
   ASSERT_TRUE(Activate(other));
