@@ -135,9 +135,16 @@ TCaptionColors CaptionColors(const QPalette& palette, bool active) {
   if (!active) {
     // The Dark role: a grey that every palette keeps apart from the
     // highlight, so an inactive window reads as inactive at a glance.
-    const QColor fill = palette.color(QPalette::Active, QPalette::Dark);
+    // A pair that nearly reads keeps its text on a fill moved a little;
+    // one that does not read at all (a single-colour scheme) gets black or
+    // white text.
+    QColor fill = palette.color(QPalette::Active, QPalette::Dark);
     QColor text = palette.color(QPalette::Active, QPalette::Light);
-    if (ContrastRatio(text, fill) < kCaptionContrast) text = Extreme(fill);
+    const double contrast = ContrastRatio(text, fill);
+    if (contrast < 2.0)
+      text = Extreme(fill);
+    else if (contrast < kCaptionContrast)
+      fill = StandOut(fill, text, kCaptionContrast + 0.5);
     return {fill, fill, text};
   }
   const QColor text = palette.color(QPalette::Active, QPalette::HighlightedText);
