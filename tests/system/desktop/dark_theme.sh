@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The real program under dark desktop themes (GNOME's Adwaita dark through
+# Qt's GTK 3 theme, KDE's Breeze Dark through Qt's KDE theme and a
+# kdeglobals file): a calculation's result is read off the screen, and the
+# display, the keys of the plain look and the operator keep their contrast.
+set -euo pipefail
+source "$(dirname "$0")/../lib/x11.bash"
+x11_setup
+command -v tesseract >/dev/null 2>&1 || { echo "skipped: tesseract is not installed"; exit 0; }
+command -v import >/dev/null 2>&1 || x11_fail "ImageMagick's import is not installed"
+gtk_theme=$(find /usr/lib -path '*qt6/plugins/platformthemes/libqgtk3.so' -print -quit 2>/dev/null)
+contrast() { python3 "$(dirname "$0")/../lib/contrast.py" "$@"; }
+
+title="るもか電卓"
+client_width=380 client_height=296 border=2
+shot="$x11_tmp/shot.png"
+
+# Prints the screen area "WxH+X+Y" of the client rectangle $2 $3 $4 $5 of window $1.
+area_of() {
+  local geometry
+  geometry=$(xdotool getwindowgeometry --shell "$1")
+  eval "$geometry"
+  echo "${4}x${5}+$((X + border + $2))+$((Y + HEIGHT - border - client_height + $3))"
+}
+
+# Fails unless the text in area $2 of the screenshot reaches contrast $3.
+expect_contrast() {
+  local measured
+  measured=$(contrast "$shot" "$2")
+  python3 -c "import sys; sys.exit(0 if $measured >= $3 else 1)" ||
+    x11_fail "$theme: $1 shows $measured:1, needs $3:1"
+}
+
+run_theme() {
+  theme=$1
+  x11_start_program calc
+  main=$(x11_wait_window "$title" 30) || x11_fail "$theme: no window"
+  x11_focus "$main"
+  xdotool mousemove --sync 0 0
+  xdotool key --delay 40 7 semicolon 6 Return
+  sleep 0.5
+  import -window root "$shot"
+
+  local display read
+  display=$(area_of "$main" 50 34 309 29)
+  convert "$shot" -crop "$display" +repage "$x11_tmp/display.png"
+  read=$(tesseract "$x11_tmp/display.png" - --psm 7 -c tessedit_char_whitelist=0123456789.- 2>/dev/null | tr -d '[:space:]')
+  [ "$read" = 42 ] || x11_fail "$theme: the display reads \"$read\" on the screen, expected 42"
+  expect_contrast "the main display" "$display" 4.5
+  expect_contrast "the memory display" "$(area_of "$main" 226 74 133 13)" 4.5
+
+  # The plain look: black captions on the button face, the operator on the window.
+  local geometry
+  geometry=$(xdotool getwindowgeometry --shell "$main")
+  eval "$geometry"
+  xdotool mousemove --sync $((X + border + 284)) $((Y + HEIGHT - border - client_height + 271)) click 1
+  xdotool mousemove --sync 0 0
+  sleep 0.5
+  import -window root "$shot"
+  expect_contrast "the plain key 7" "$(area_of "$main" 16 88 36 36)" 4.5
+  expect_contrast "the plain key BK" "$(area_of "$main" 264 259 41 25)" 4.5
+  expect_contrast "the operator in the plain look" "$(area_of "$main" 16 32 20 41)" 4.5
+  expect_contrast "the plain LOAD" "$(area_of "$main" 4 12 41 13)" 4.5
+
+  x11_helper close "$main"
+  x11_wait_exit "$calc" 30 || x11_fail "$theme: the program did not end"
+  [ "$x11_exit_code" = 0 ] || x11_fail "$theme: exit code $x11_exit_code"
+}
+
+if [ -n "$gtk_theme" ]; then
+  XDG_CURRENT_DESKTOP=GNOME QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark run_theme "Adwaita dark"
+else
+  echo "Qt's GTK 3 theme is not installed: Adwaita dark not tried"
+fi
+
+mkdir -p "$XDG_CONFIG_HOME"
+cat >"$XDG_CONFIG_HOME/kdeglobals" <<'INI'
+[Colors:Window]
+BackgroundNormal=32,35,38
+ForegroundNormal=252,252,252
+[Colors:View]
+BackgroundNormal=20,22,24
+ForegroundNormal=252,252,252
+[Colors:Button]
+BackgroundNormal=41,44,48
+ForegroundNormal=252,252,252
+[Colors:Selection]
+BackgroundNormal=61,174,233
+ForegroundNormal=252,252,252
+INI
+XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5 run_theme "Breeze Dark"
+echo "PASS"
