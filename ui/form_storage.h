@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/ini_file.h"
+#include "store/ini_file.h"
 
 class QWidget;
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "base/errors.h"
-#include "tests/ui/file_text.h"
+#include "tests/store/file_text.h"
 #include "ui/form_storage.h"
 
 namespace fs = std::filesystem;
