@@ -24,6 +24,7 @@ mutter_start() {
   address=$(head -n 1 "$dir/bus.address" 2>/dev/null || true)
   if [ -z "$address" ]; then
     echo "skipped: no session bus for mutter: $(tail -n 3 "$dir/bus.log")"
+    mutter_stop
     exit 0
   fi
   export DBUS_SESSION_BUS_ADDRESS=$address
