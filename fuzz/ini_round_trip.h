@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/ini_file.h"
+#include "store/ini_file.h"
 
 namespace ini_round_trip {
 

@@ -6,7 +6,7 @@ import pathlib
 import re
 import sys
 
-FOLDERS = ("base", "core", "picture", "ui")
+FOLDERS = ("base", "core", "picture", "store", "ui")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
 

@@ -121,16 +121,20 @@ std::vector<std::pair<std::string, std::string>> PlacementKeys(const TPlacementS
   // -1 in every field is what Windows stores for "not set".
   const std::string min_max = FormatRect({-1, -1, -1, -1});
   const std::string norm = FormatRect(s.NormPos);
-  return {
-      {kFlags, std::to_string(s.Flags)},
-      {kShowCmd, std::to_string(s.ShowCmd)},
-      {kPixelsPerInch, std::to_string(s.Screen.PixelsPerInch)},
-      {kMinMaxPos + suffix, min_max},
-      {kMinMaxPos, min_max},
-      {kNormPos + suffix, norm},
-      {kNormPos, norm},
-      {kVisible, s.Visible ? "1" : "0"},
-  };
+  // Without a known position, the position and the pixels per inch that a
+  // restore checks it against are left as the file has them.
+  const bool known = s.PositionKnown;
+  std::vector<std::pair<std::string, std::string>> keys{{kFlags, std::to_string(s.Flags)},
+                                                        {kShowCmd, std::to_string(s.ShowCmd)}};
+  if (known) keys.emplace_back(kPixelsPerInch, std::to_string(s.Screen.PixelsPerInch));
+  keys.emplace_back(kMinMaxPos + suffix, min_max);
+  keys.emplace_back(kMinMaxPos, min_max);
+  if (known) {
+    keys.emplace_back(kNormPos + suffix, norm);
+    keys.emplace_back(kNormPos, norm);
+  }
+  keys.emplace_back(kVisible, s.Visible ? "1" : "0");
+  return keys;
 }
 
 fs::path DefaultPlacementPath() {
@@ -218,11 +222,9 @@ void TFormStorage::Save(bool visible) {
                                            : kShowNormal;
   const QRect frame = form_.frameGeometry();
   snapshot.NormPos = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
-  if (!can_place_) {
-    // Where windows cannot be placed, the position Qt reports means
-    // nothing; keep the one the file has for a desktop where it does.
-    if (auto kept = StoredNormPos(doc, snapshot.Screen, kPlacementSection)) snapshot.NormPos = *kept;
-  }
+  // Where windows cannot be placed, the position Qt reports is only the
+  // centred guess of the first show: a real one from another session stays.
+  snapshot.PositionKnown = can_place_;
   snapshot.Visible = visible;
 
   for (const auto& [key, value] : PlacementKeys(snapshot)) doc.Set(kPlacementSection, key, value);

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/ini_file.h"
+#include "store/ini_file.h"
 
 class QWidget;
 
@@ -52,10 +52,14 @@ struct TPlacementSnapshot {
   int ShowCmd = 1;  // 1 normal, 2 minimised, 3 maximised
   TScreenInfo Screen;
   std::array<int, 4> NormPos{};  // left, top, right, bottom of the frame
+  // False where a window cannot learn where it is (Wayland).
+  bool PositionKnown = true;
   bool Visible = false;
 };
 
-// The keys of a save, in the order they are written.
+// The keys of a save, in the order they are written. Without a known
+// position the position keys and the pixels per inch they go with are left
+// out, so that a position stored where it was known stays as it was.
 std::vector<std::pair<std::string, std::string>> PlacementKeys(const TPlacementSnapshot& snapshot);
 
 // The default file: <config folder>/<executable name with extension .INI>.
@@ -84,8 +88,9 @@ class TFormStorage {
   void SaveAtClose();
   void SaveAtDestroy();
 
-  // Platforms where a program cannot place its windows (Wayland): the stored
-  // position is kept in the file but not applied. Detected at construction.
+  // Platforms where a program can neither place its windows nor learn where
+  // they are (Wayland): the stored position is not applied, and a save leaves
+  // it in the file as it is. Detected at construction.
   void SetCanPlaceWindows(bool can) { can_place_ = can; }
 
  private:

@@ -155,6 +155,9 @@ int main(int argc, char** argv) {
   // Built from the compiled-in image: loading it by name would first load
   // every image-format plugin.
   app.setWindowIcon(QIcon(QPixmap(rumoka_icon)));
+  // The installed desktop entry's name: Wayland shells take the window's app
+  // id from it to find the entry's icon and name.
+  QGuiApplication::setDesktopFileName(QStringLiteral(RUMOKA_APP_ID));
   UseJapaneseFont(app);
   InstallQtTranslations(app);
   // Before any text is shown or measured.

@@ -39,6 +39,7 @@ expected=$(sort <<'LIST'
 ./usr/share/doc/rumoka-calc/copyright
 ./usr/share/icons/hicolor/32x32/apps/rumoka-calc.png
 ./usr/share/icons/hicolor/scalable/apps/rumoka-calc.svg
+./usr/share/man/ja/man1/rumoka-calc.1.gz
 ./usr/share/man/man1/rumoka-calc.1.gz
 ./usr/share/metainfo/io.github.rumoka_calc.rumoka_calc.metainfo.xml
 LIST
@@ -78,6 +79,10 @@ key() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(key Exec)" = rumoka-calc ] || x11_fail "Exec is '$(key Exec)', not the launcher in bin/"
 [ "$(key Terminal)" = false ] || x11_fail "Terminal is not false"
 [ "$(key Categories)" = "Utility;Calculator;" ] || x11_fail "Categories are '$(key Categories)'"
+# In the desktop's language: Japanese beside the English.
+for name in Name GenericName Comment Keywords; do
+  [ -n "$(key "$name")" ] && [ -n "$(key "$name\[ja\]")" ] || x11_fail "the desktop entry lacks $name or $name[ja]"
+done
 icon=$(key Icon)
 for file in "$root/usr/share/icons/hicolor/32x32/apps/$icon.png" \
   "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg"; do
@@ -109,6 +114,13 @@ assert root.findtext("id") == app_id, root.findtext("id")
 assert root.find("launchable[@type='desktop-id']").text == app_id + ".desktop"
 assert root.findtext("provides/binary") == "rumoka-calc"
 assert root.find("releases/release[@version='1.0.0']") is not None
+# Japanese beside the English: the name, the summary, and each paragraph and
+# item of the description.
+LANG = "{http://www.w3.org/XML/1998/namespace}lang"
+for tag in ("name", "summary"):
+    assert [e.get(LANG) for e in root.findall(tag)] == [None, "ja"], tag
+texts = [e for e in root.find("description") if e.tag == "p"] + root.findall("description/ul/li")
+assert texts and sum(e.get(LANG) == "ja" for e in texts) * 2 == len(texts), "description"
 PY
 if command -v appstreamcli >/dev/null 2>&1; then
   # The whole tree (the metainfo with its file name, the desktop entry, the
@@ -120,16 +132,37 @@ else
   echo "not checked: appstreamcli is not installed (Debian package appstream)"
 fi
 
-# The manual page: compressed, and clean for mandoc down to style remarks.
-man_page="$root/usr/share/man/man1/rumoka-calc.1.gz"
-gzip -t "$man_page" || x11_fail "the manual page is not a valid gzip file"
-zcat "$man_page" | grep -q '^\.TH RUMOKA-CALC 1 ' || x11_fail "the manual page has no .TH line for section 1"
-if command -v mandoc >/dev/null 2>&1; then
-  report=$(zcat "$man_page" | mandoc -Tlint -W style 2>&1) || true
-  [ -z "$report" ] || x11_fail "mandoc remarks on the manual page: $report"
-else
-  echo "not checked: mandoc is not installed (Debian package mandoc)"
-fi
+# The manual pages, English and Japanese: compressed, and clean for mandoc
+# down to style remarks. mandoc measures a line in bytes of its escaped form,
+# eight for each Japanese character: that remark says nothing of the
+# Japanese page. man (groff) formats both without a warning that lintian
+# counts.
+for man_page in "$root/usr/share/man/man1/rumoka-calc.1.gz" "$root/usr/share/man/ja/man1/rumoka-calc.1.gz"; do
+  gzip -t "$man_page" || x11_fail "$man_page is not a valid gzip file"
+  zcat "$man_page" | grep -q '^\.TH RUMOKA-CALC 1 ' || x11_fail "$man_page has no .TH line for section 1"
+  if command -v mandoc >/dev/null 2>&1; then
+    report=$(zcat "$man_page" | mandoc -Tlint -W style 2>&1) || true
+    [[ $man_page != */ja/* ]] || report=$(grep -v 'STYLE: input text line longer than 80 bytes' <<<"$report" || true)
+    [ -z "$report" ] || x11_fail "mandoc remarks on $man_page: $report"
+  else
+    echo "not checked: mandoc is not installed (Debian package mandoc)"
+  fi
+  if command -v man >/dev/null 2>&1; then
+    report=$(MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$man_page" 2>&1 >/dev/null |
+      grep -vE "warning \[.*\]: (cannot adjust line|can't break line)" || true)
+    [ -z "$report" ] || x11_fail "groff remarks on $man_page: $report"
+  fi
+done
+# The Japanese page in Japanese, with groff's Japanese line breaking.
+ja_text=$(zcat "$root/usr/share/man/ja/man1/rumoka-calc.1.gz" | preconv | groff -man -Tutf8 -P-cbou 2>/dev/null)
+grep -q '^名前$' <<<"$ja_text" && grep -q 'るもか電卓' <<<"$ja_text" ||
+  x11_fail "the Japanese manual page has no Japanese NAME section"
+long=$(python3 -c '
+import sys, unicodedata
+for line in sys.stdin.read().splitlines():
+    if sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in line) > 80:
+        print(line)' <<<"$ja_text")
+[ -z "$long" ] || x11_fail "the Japanese manual page has lines wider than the page: $long"
 
 # The copyright file is machine-readable and carries the licence of LICENSE
 # word for word.
@@ -161,8 +194,11 @@ fi
 RUMOKA_CALC="$root/usr/bin/rumoka-calc"
 x11_start_program pid
 window=$(x11_wait_window "るもか電卓" 30) || x11_fail "the packaged program shows no window"
-wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= "\([^"]*\)", "\([^"]*\)"$/\2/p')
-[ "$wm_class" = "$(key StartupWMClass)" ] || x11_fail "window class '$wm_class', StartupWMClass '$(key StartupWMClass)'"
+# Instance and class both: the Wayland app id, which is the entry's name,
+# leaves the X11 class as it was.
+wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= "\([^"]*\)", "\([^"]*\)"$/\1 \2/p')
+[ "$wm_class" = "$(key StartupWMClass) $(key StartupWMClass)" ] ||
+  x11_fail "window instance and class '$wm_class', StartupWMClass '$(key StartupWMClass)'"
 x11_helper close "$window"
 x11_wait_exit "$pid" 30 || x11_fail "the packaged program did not end"
 [ "$x11_exit_code" = 0 ] || x11_fail "the packaged program ended with $x11_exit_code"

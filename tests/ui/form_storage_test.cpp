@@ -12,7 +12,7 @@
 #include <string>
 
 #include "base/errors.h"
-#include "tests/ui/file_text.h"
+#include "tests/store/file_text.h"
 #include "ui/form_storage.h"
 
 namespace fs = std::filesystem;
@@ -54,9 +54,12 @@ TEST(PlacementKeys, SaveWritesTheKeysInOrder) {
   snapshot.ShowCmd = 2;
   snapshot.Screen = {1024, 768, 96};
   snapshot.NormPos = {322, 236, 704, 556};
-  TIniDocument doc = TIniDocument::Parse("[Other]\nx=1\n");
-  for (const auto& [key, value] : PlacementKeys(snapshot)) doc.Set(kPlacementSection, key, value);
-  EXPECT_EQ(doc.Text(),
+  const auto saved = [&] {
+    TIniDocument doc = TIniDocument::Parse("[Other]\nx=1\n");
+    for (const auto& [key, value] : PlacementKeys(snapshot)) doc.Set(kPlacementSection, key, value);
+    return doc.Text();
+  };
+  EXPECT_EQ(saved(),
             "[Other]\n"
             "x=1\n"
             "\n"
@@ -68,6 +71,19 @@ TEST(PlacementKeys, SaveWritesTheKeysInOrder) {
             "MinMaxPos=-1,-1,-1,-1\n"
             "NormPos(1024x768)=322,236,704,556\n"
             "NormPos=322,236,704,556\n"
+            "Visible=0\n");
+  // Where the window cannot learn its position, neither it nor the pixels
+  // per inch that a restore checks it against are written.
+  snapshot.PositionKnown = false;
+  EXPECT_EQ(saved(),
+            "[Other]\n"
+            "x=1\n"
+            "\n"
+            "[TForm5]\n"
+            "Flags=0\n"
+            "ShowCmd=2\n"
+            "MinMaxPos(1024x768)=-1,-1,-1,-1\n"
+            "MinMaxPos=-1,-1,-1,-1\n"
             "Visible=0\n");
 }
 
@@ -142,21 +158,48 @@ TEST_F(FormStorageTest, RestoresPositionAndSavesTheFrame) {
   EXPECT_FALSE(fs::exists(ini_));
 }
 
-TEST_F(FormStorageTest, PositionNotAppliedOffScreenOrWithoutPlacement) {
+TEST_F(FormStorageTest, PositionNotAppliedOffScreen) {
   const std::string ppi = std::to_string(PrimaryScreen().PixelsPerInch);
   WriteAll(ini_, "[TForm5]\nPixelsPerInch=" + ppi + "\nNormPos=-30000,-30000,0,0\n");
   EXPECT_FALSE(storage_.RestorePlacement());
+}
 
-  WriteAll(ini_, "[TForm5]\nPixelsPerInch=" + ppi + "\nNormPos=30,40,0,0\n");
+// Wayland: the window cannot be placed and never learns where it is, so the
+// position it reports is only the centred guess of the first show. A stored
+// position (from an X11 session, at any pixels per inch and screen size) is
+// neither applied nor overwritten; without one, none is made up.
+TEST_F(FormStorageTest, PositionUnknownKeepsTheStoredOne) {
+  const TScreenInfo screen = PrimaryScreen();
+  const std::string ppi = std::to_string(screen.PixelsPerInch);
+  const std::string suffix = ScreenSuffix(screen.Width, screen.Height);
+  const std::string others =
+      "Flags=0\nShowCmd=1\nMinMaxPos" + suffix + "=-1,-1,-1,-1\nMinMaxPos=-1,-1,-1,-1\n";
+  struct Case {
+    std::string stored;
+    std::string saved;
+  };
+  const Case cases[] = {
+      {"", "[TForm5]\n" + others + "Visible=1\n"},
+      {"[TForm5]\nPixelsPerInch=" + ppi + "\nNormPos=30,40,412,360\n",
+       "[TForm5]\nPixelsPerInch=" + ppi + "\nNormPos=30,40,412,360\n" + others + "Visible=1\n"},
+      {"[TForm5]\nShowCmd=2\nPixelsPerInch=120\nNormPos(3000x2000)=700,400,1082,720\nNormPos=700,400,1082,"
+       "720\n",
+       "[TForm5]\nShowCmd=1\nPixelsPerInch=120\nNormPos(3000x2000)=700,400,1082,720\nNormPos=700,400,1082,"
+       "720\n"
+       "Flags=0\nMinMaxPos" +
+           suffix + "=-1,-1,-1,-1\nMinMaxPos=-1,-1,-1,-1\nVisible=1\n"},
+  };
   storage_.SetCanPlaceWindows(false);
-  form_.move(5, 6);
-  EXPECT_FALSE(storage_.RestorePlacement());
-  EXPECT_EQ(form_.pos(), QPoint(5, 6));
-  // Where Qt's position means nothing, the stored one is written back.
-  storage_.SaveAtDestroy();
-  const TIniDocument saved = TIniDocument::Parse(ReadAll(ini_));
-  EXPECT_EQ(saved.Get("TForm5", "NormPos"), "30,40,0,0");
-  EXPECT_EQ(saved.Get("TForm5", "Visible"), "1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    fs::remove(ini_);
+    if (!c.stored.empty()) WriteAll(ini_, c.stored);
+    form_.move(5, 6);
+    EXPECT_FALSE(storage_.RestorePlacement());
+    EXPECT_EQ(form_.pos(), QPoint(5, 6));
+    storage_.SaveAtDestroy();
+    EXPECT_EQ(ReadAll(ini_), c.saved);
+  }
 }
 
 TEST_F(FormStorageTest, NoSaveWithoutCompletedRestore) {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "base/errors.h"
-#include "tests/ui/file_text.h"
-#include "ui/ini_file.h"
+#include "store/ini_file.h"
+#include "tests/store/file_text.h"
 
 namespace fs = std::filesystem;
 

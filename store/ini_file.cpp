@@ -1,4 +1,4 @@
-#include "ui/ini_file.h"
+#include "store/ini_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-// Whole-file text reading and writing for the tests of the files the window keeps.
+// Whole-file text reading and writing for the tests of the files the program keeps.
 #pragma once
 
 #include <filesystem>

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The program under weston (headless) at scale 1 and at scale 2, on Qt's
+# wayland platform. From the client's protocol log: one window, titled, with
+# the desktop entry's name as its app id, fixed in size, asking no frame of
+# the compositor, its first buffer the window's own size times the scale
+# (the same logical size at both scales). At scale 1 the screen shows the
+# default picture in the window. Nothing outside can close a Wayland window,
+# so each run ends with SIGTERM, which closes it as its close box does: the
+# background and the placement are saved, and the program ends with 0. The
+# window never learns its position there: the placement file gets none when
+# it had none, and one saved under X11 stays as it was. Skipped when weston
+# cannot start here.
+set -euo pipefail
+lib="$(dirname "$0")/../lib"
+source "$lib/x11.bash"   # x11_fail, x11_running
+source "$lib/weston.bash"
+source "$lib/wayland_client.bash"
+
+if ! command -v weston >/dev/null 2>&1; then
+  echo "skipped: weston is not installed"
+  exit 0
+fi
+[ -x "${RUMOKA_CALC:-}" ] || x11_fail "RUMOKA_CALC does not name the executable"
+
+wl_tmp=$(mktemp -d /tmp/rumoka-wayland-XXXXXX)
+weston_pid=""
+stop_weston() {
+  if [ -n "$weston_pid" ]; then
+    kill "$weston_pid" 2>/dev/null || true
+    wait "$weston_pid" 2>/dev/null || true
+    weston_pid=""
+  fi
+}
+cleanup() {
+  wl_kill_program
+  stop_weston
+  [ -n "${WAYLAND_KEEP:-}" ] && cat "$wl_tmp"/*.log >&2
+  rm -rf "$wl_tmp"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+mkdir -m 700 "$wl_tmp/run"
+export HOME="$wl_tmp/home" XDG_RUNTIME_DIR="$wl_tmp/run" XDG_CONFIG_HOME="$wl_tmp/config" LANG=C.UTF-8
+mkdir -p "$HOME" "$XDG_CONFIG_HOME"
+unset DISPLAY WAYLAND_DISPLAY QT_SCALE_FACTOR
+ini="$XDG_CONFIG_HOME/$(basename "$RUMOKA_CALC").INI"
+picture="$(dirname "$RUMOKA_CALC")/QOBAG01.bmp"
+
+# What the compositor shows at scale 1: the window alone on black, its client
+# area beginning below the title strip, with the default picture unscaled.
+check_screen() {
+  local shots w h x y border top differ
+  command -v weston-screenshooter >/dev/null 2>&1 && command -v convert >/dev/null 2>&1 || return 0
+  sleep 1
+  (cd "$wl_tmp" && WAYLAND_DISPLAY="$socket" weston-screenshooter) >/dev/null 2>&1 || true
+  shots=("$wl_tmp"/wayland-screenshot*.png)
+  if [ ! -f "${shots[0]}" ]; then
+    echo "note: weston-screenshooter took no picture; the window's contents are not checked"
+    return 0
+  fi
+  read -r w h x y < <(convert "${shots[0]}" -fuzz 1% -trim -format '%w %h %X %Y\n' info: | tr -d '+')
+  [ "$w" -gt 380 ] && [ "$h" -gt 296 ] || x11_fail "no window on the screen (${w}x${h} drawn)"
+  border=$(((w - 380) / 2))
+  top=$((y + h - border - 296))
+  convert "${shots[0]}" -crop 256x11+$((x + border + 120))+$top +repage "$wl_tmp/shot.png"
+  convert "$picture" -crop 256x11+120+0 +repage "$wl_tmp/expected.png"
+  differ=$(compare -metric AE -fuzz 3% "$wl_tmp/shot.png" "$wl_tmp/expected.png" null: 2>&1 || true)
+  [ "$differ" = 0 ] || x11_fail "the window does not show the default picture ($differ pixels differ)"
+}
+
+# A position saved in an X11 session, on another screen and at other pixels
+# per inch than weston's.
+x11_placement=$'[TForm5]\nPixelsPerInch=120\nNormPos(1920x1080)=700,400,1084,722\nNormPos=700,400,1084,722\n'
+
+sizes=()
+for scale in 1 2; do
+  # --debug lets the screenshooter in.
+  weston_start "$wl_tmp" weston --backend=headless-backend.so --debug --width=1024 --height=768 --scale=$scale
+  rm -f "$ini"
+  [ "$scale" = 1 ] || printf '%s' "$x11_placement" >"$ini"
+  wl_start_program "scale$scale" "$socket"
+  wl_wait_mapped
+  sizes+=("$(wl_check_window $scale)")
+  [ "$scale" != 1 ] || check_screen
+  wl_close_by_sigterm "scale$scale"
+
+  if [ "$scale" = 1 ]; then
+    ! grep -qE '^(NormPos|PixelsPerInch)' "$ini" ||
+      x11_fail "a position the window cannot know was saved: $(cat "$ini")"
+  else
+    # The keys of this save come after the stored ones, which stay unchanged.
+    [ "$(sed '/^Flags=/,$d' "$ini")" = "${x11_placement%$'\n'}" ] && [ "$(grep -c '^NormPos' "$ini")" = 2 ] &&
+      [ "$(grep -c '^PixelsPerInch' "$ini")" = 1 ] ||
+      x11_fail "the position saved under X11 did not stay as it was: $(cat "$ini")"
+  fi
+  grep -qx 'ShowCmd=1' "$ini" || x11_fail "the window's state was not saved: $(cat "$ini")"
+  stop_weston
+done
+[ "${sizes[0]}" = "${sizes[1]}" ] || x11_fail "the window is ${sizes[0]} at scale 1 but ${sizes[1]} (logical) at scale 2"
+
+echo "PASS"
