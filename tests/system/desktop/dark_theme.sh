@@ -11,6 +11,14 @@ command -v import >/dev/null 2>&1 || x11_fail "ImageMagick's import is not insta
 gtk_theme=$(find /usr/lib -path '*qt6/plugins/platformthemes/libqgtk3.so' -print -quit 2>/dev/null)
 contrast() { python3 "$(dirname "$0")/../lib/contrast.py" "$@"; }
 
+# A session bus of its own, as on a desktop: without one, the themes' D-Bus
+# look-ups wait on whatever an earlier program left behind.
+if command -v dbus-daemon >/dev/null 2>&1; then
+  { read -r DBUS_SESSION_BUS_ADDRESS; read -r bus_pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+  export DBUS_SESSION_BUS_ADDRESS
+  x11_pids+=("$bus_pid")
+fi
+
 title="るもか電卓"
 client_width=380 client_height=296 border=2
 shot="$x11_tmp/shot.png"
@@ -23,20 +31,29 @@ area_of() {
   echo "${4}x${5}+$((X + border + $2))+$((Y + HEIGHT - border - client_height + $3))"
 }
 
-# Fails unless the text in area $2 of the screenshot reaches contrast $3.
-expect_contrast() {
-  local measured
-  measured=$(contrast "$shot" "$2")
-  python3 -c "import sys; sys.exit(0 if $measured >= $3 else 1)" ||
-    x11_fail "$theme: $1 shows $measured:1, needs $3:1"
+# Each argument "NAME AREA": fails unless the text in that screen area
+# reaches 4.5:1 in the last screenshot.
+expect_readable() {
+  local areas=() names=() entry measured i=0
+  for entry in "$@"; do
+    names+=("${entry% *}")
+    areas+=("${entry##* }")
+  done
+  while read -r measured; do
+    python3 -c "import sys; sys.exit(0 if $measured >= 4.5 else 1)" ||
+      x11_fail "$theme: ${names[$i]} shows $measured:1, needs 4.5:1"
+    i=$((i + 1))
+  done < <(contrast "$shot" "${areas[@]}")
+  [ "$i" = $# ] || x11_fail "$theme: the contrast could not be measured"
 }
 
 run_theme() {
   theme=$1
   x11_start_program calc
   main=$(x11_wait_window "$title" 30) || x11_fail "$theme: no window"
-  x11_focus "$main"
-  xdotool mousemove --sync 0 0
+  xdotool windowfocus "$main"
+  xdotool mousemove 0 0
+  sleep 0.3
   xdotool key --delay 40 7 semicolon 6 Return
   sleep 0.5
   import -window root "$shot"
@@ -46,21 +63,20 @@ run_theme() {
   convert "$shot" -crop "$display" +repage "$x11_tmp/display.png"
   read=$(tesseract "$x11_tmp/display.png" - --psm 7 -c tessedit_char_whitelist=0123456789.- 2>/dev/null | tr -d '[:space:]')
   [ "$read" = 42 ] || x11_fail "$theme: the display reads \"$read\" on the screen, expected 42"
-  expect_contrast "the main display" "$display" 4.5
-  expect_contrast "the memory display" "$(area_of "$main" 226 74 133 13)" 4.5
+  expect_readable "the main display $display" "the memory display $(area_of "$main" 226 74 133 13)"
 
   # The plain look: black captions on the button face, the operator on the window.
   local geometry
   geometry=$(xdotool getwindowgeometry --shell "$main")
   eval "$geometry"
   xdotool mousemove --sync $((X + border + 284)) $((Y + HEIGHT - border - client_height + 271)) click 1
-  xdotool mousemove --sync 0 0
+  xdotool mousemove 0 0
   sleep 0.5
   import -window root "$shot"
-  expect_contrast "the plain key 7" "$(area_of "$main" 16 88 36 36)" 4.5
-  expect_contrast "the plain key BK" "$(area_of "$main" 264 259 41 25)" 4.5
-  expect_contrast "the operator in the plain look" "$(area_of "$main" 16 32 20 41)" 4.5
-  expect_contrast "the plain LOAD" "$(area_of "$main" 4 12 41 13)" 4.5
+  expect_readable "the plain key 7 $(area_of "$main" 16 88 36 36)" \
+    "the plain key BK $(area_of "$main" 264 259 41 25)" \
+    "the operator in the plain look $(area_of "$main" 16 32 20 41)" \
+    "the plain LOAD $(area_of "$main" 4 12 41 13)"
 
   x11_helper close "$main"
   x11_wait_exit "$calc" 30 || x11_fail "$theme: the program did not end"
