@@ -15,7 +15,7 @@ void TLabel::SetCaption(const QString& caption) {
   // Screen readers follow the displays: tell them the text changed. A label
   // with a name of its own (a display) keeps its name; the others are read
   // by their caption, so for them the name changes too.
-  if (QAccessible::isActive()) {
+  if (TellsChanges && QAccessible::isActive()) {
     QAccessibleTextUpdateEvent text(this, 0, before, caption_);
     QAccessible::updateAccessibility(&text);
     QAccessibleValueChangeEvent value(this, caption_);
