@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLatin1StringView>
-#include <QStringList>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -22,6 +21,8 @@ namespace {
 QString FromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+bool g_pretend_listening = false;
 
 constexpr const char* kFocusDisplayProperty = "rumokaScreenReaderFocus";
 
@@ -168,7 +169,7 @@ class TFocusWatcher : public QObject {
   // focus, so that the screen reader ends up on the display.
   void TellLater() {
     QTimer::singleShot(0, this, [this] {
-      if (!QAccessible::isActive() || !HasScreenReaderFocus(display_)) return;
+      if (!ScreenReaderListens() || !HasScreenReaderFocus(display_)) return;
       QAccessibleEvent focus(display_, QAccessible::Focus);
       QAccessible::updateAccessibility(&focus);
     });
@@ -258,6 +259,10 @@ QString KeyAccessibleName(int number) {
   return {};
 }
 
+bool ScreenReaderListens() { return g_pretend_listening || QAccessible::isActive(); }
+
+void PretendScreenReaderListens(bool pretend) { g_pretend_listening = pretend; }
+
 void MakeScreenReaderFocus(TLabel* display) {
   if (display == nullptr || IsFocusDisplay(display)) return;
   display->setProperty(kFocusDisplayProperty, true);
@@ -273,7 +278,7 @@ bool HasScreenReaderFocus(const TLabel* display) {
 }
 
 void Announce(QWidget* window, const QString& text) {
-  if (window == nullptr || text.isEmpty() || !QAccessible::isActive()) return;
+  if (window == nullptr || text.isEmpty() || !ScreenReaderListens()) return;
   auto* bar = window->findChild<QWidget*>(kAnnouncerName, Qt::FindDirectChildrenOnly);
   if (bar == nullptr) {
     bar = new TAnnouncerBar(window);
@@ -282,6 +287,7 @@ void Announce(QWidget* window, const QString& text) {
     bar->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* note = new TAnnouncement(bar);
     note->setGeometry(0, 0, 0, 0);
+    note->hide();  // not shown with the bar: it would be read without a name
     bar->show();
   }
   // Hidden and shown again: a notification is spoken as it shows.
@@ -295,22 +301,34 @@ QString ReadingText(const QWidget* panel) {
   std::vector<const TLabel*> labels;
   for (const QObject* child : panel->children()) {
     const auto* label = dynamic_cast<const TLabel*>(child);
-    if (label != nullptr && !label->isHidden() && !label->Caption().trimmed().isEmpty())
-      labels.push_back(label);
+    if (label == nullptr || label->isHidden()) continue;
+    // The tall brackets that group lines are drawing, not words.
+    const QString words = label->Caption().trimmed();
+    if (!words.isEmpty() && words != u"(" && words != u")") labels.push_back(label);
   }
+  if (labels.empty()) return {};
   std::stable_sort(labels.begin(), labels.end(), [](const TLabel* a, const TLabel* b) {
     return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
   });
-  QStringList rows;
-  int rowTop = -1;
+  // A row that starts in the left column begins a new sentence; one that
+  // starts further right goes on with the sentence above.
+  const int leftColumn =
+      (*std::min_element(labels.begin(), labels.end(), [](const TLabel* a, const TLabel* b) {
+        return a->x() < b->x();
+      }))->x();
+  QString text;
+  int rowTop = labels.front()->y();
   for (const TLabel* label : labels) {
     const QString words = label->Caption().simplified();
-    if (rows.isEmpty() || label->y() != rowTop) {
-      rows.push_back(words);
-      rowTop = label->y();
+    if (text.isEmpty()) {
+      text = words;
+    } else if (label->y() == rowTop || label->x() != leftColumn) {
+      text += u' ' + words;
     } else {
-      rows.back() += u' ' + words;
+      text += text.endsWith(u'.') ? QStringLiteral(" ") : QStringLiteral(". ");
+      text += words;
     }
+    rowTop = label->y();
   }
-  return rows.join(QStringLiteral(". "));
+  return text;
 }

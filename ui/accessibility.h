@@ -30,6 +30,11 @@ void NameTitleBar(QWidget* titleBar, const QString& title);
 // numbers without a key.
 QString KeyAccessibleName(int number);
 
+// Whether a screen reader listens (Qt's accessibility is active), or tests
+// on a platform without accessibility pretend one does.
+bool ScreenReaderListens();
+void PretendScreenReaderListens(bool pretend);
+
 // Makes `display` the place of the screen reader's focus: whenever its window
 // is active and no control holds the keyboard focus (the window takes the
 // keys itself), the display reports itself focused, and it says so on each
@@ -49,6 +54,7 @@ bool HasScreenReaderFocus(const TLabel* display);
 // happens while no screen reader listens.
 void Announce(QWidget* window, const QString& text);
 
-// The captions of a panel's shown labels in reading order: row by row, left
-// to right, a row's words joined by spaces and the rows by ". ".
+// The captions of a panel's shown labels in reading order, row by row and
+// left to right: a row that starts in the left column begins a sentence, one
+// indented goes on with the sentence above.
 QString ReadingText(const QWidget* panel);

@@ -1,6 +1,5 @@
 #include "ui/form5.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -64,6 +63,12 @@ QFont CaptionFont(int fontHeight) {
 
 QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// How a screen reader is to say a display's number: a point just typed
+// would go unheard, since speech reads "12." as "12".
+QString Spoken(const QString& number) {
+  return number.endsWith(u'.') ? number.chopped(1) + QStringLiteral(" point") : number;
 }
 
 int32_t TagOf(const QObject* sender) {
@@ -336,18 +341,20 @@ TForm5::TDisplaysSeen TForm5::SeeDisplays() const {
 // as it shows and the main display again as it hides. The operator indicator
 // is not read on its own: an operator key is answered with the running result.
 void TForm5::SpeakChanges(const TDisplaysSeen& before) {
-  if (!QAccessible::isActive()) return;
+  if (!ScreenReaderListens()) return;
   QStringList words;
   if (HelpPanelShown() != before.HelpShown) {
     if (HelpPanelShown()) {
       words << Panel3->accessibleName() << ReadingText(Panel3) << Button1->text() + QStringLiteral(" button");
     } else if (!before.OkFocused) {
       // Where OK had the focus, the focus going back to the display says it.
-      words << Label1->accessibleName() + u' ' + Label1->Caption();
+      words << Label1->accessibleName() + u' ' + Spoken(Label1->Caption());
     }
   } else {
-    if (Label1->Caption() != before.Main || Label2->Caption() != before.Operator) words << Label1->Caption();
-    if (Label3->Caption() != before.Memory) words << Label3->accessibleName() + u' ' + Label3->Caption();
+    if (Label1->Caption() != before.Main || Label2->Caption() != before.Operator)
+      words << Spoken(Label1->Caption());
+    if (Label3->Caption() != before.Memory)
+      words << Label3->accessibleName() + u' ' + Spoken(Label3->Caption());
   }
   if (!words.isEmpty()) Announce(this, words.join(QStringLiteral(". ")));
 }
