@@ -62,7 +62,7 @@ start_scene() { mark=$("$python" "$lib/orca_speech.py" count "$log"); }
 expect() { "$python" "$lib/orca_speech.py" expect "$log" "$mark" "$@" || x11_fail "Orca said the wrong things"; }
 # keys KEY...: typed a little apart, as a person would, so that each change
 # is spoken before the next.
-keys() { xdotool key --delay 400 "$@"; }
+keys() { xdotool key --delay 600 "$@"; }
 
 display="Main display read only text"
 described="The number being entered or the result"
