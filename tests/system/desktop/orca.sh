@@ -49,7 +49,7 @@ until grep -q "SPEECH OUTPUT: 'Screen reader on" "$log" 2>/dev/null; do
   sleep 0.2
 done
 # Orca itself ends with the test too, not only the terminal it writes to.
-x11_pids+=($(pgrep -P "$script_pid" || true))
+for pid in $(pgrep -P "$script_pid" || true); do x11_pids+=("$pid"); done
 
 title="るもか電卓"
 x11_start_program calc
