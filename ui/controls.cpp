@@ -12,14 +12,13 @@ void TLabel::SetCaption(const QString& caption) {
   const QString before = std::exchange(caption_, caption);
   if (auto_size_) FitToText();
   update();
-  // Screen readers follow the displays: tell them the text changed. A label
-  // with a name of its own (a display) keeps its name; the others are read
-  // by their caption, so for them the name changes too.
-  if (QAccessible::isActive()) {
+  // Tell screen readers the text changed. A label with a name of its own (a
+  // display) keeps its name; the others are read by their caption, so for
+  // them the name changes too. (No value change: a label has no value
+  // interface, and Qt only warns about the event.)
+  if (TellsChanges && QAccessible::isActive()) {
     QAccessibleTextUpdateEvent text(this, 0, before, caption_);
     QAccessible::updateAccessibility(&text);
-    QAccessibleValueChangeEvent value(this, caption_);
-    QAccessible::updateAccessibility(&value);
     if (accessibleName().isEmpty()) {
       QAccessibleEvent name(this, QAccessible::NameChanged);
       QAccessible::updateAccessibility(&name);

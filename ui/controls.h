@@ -37,6 +37,11 @@ class TLabel : public QWidget {
   // right-aligned text is wider than the label and loses its left end.
   int TextLeft() const;
 
+  // Whether screen readers are told of each change of the caption. Off for
+  // the display that holds their focus: they would take its changes for
+  // typing and speak what was deleted; its changes are announced instead.
+  bool TellsChanges = true;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 

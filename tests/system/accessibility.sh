@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What a screen reader gets over the real accessibility bus: the window is a
 # frame named after its title, the 29 keys are push buttons with names of
-# their own whose actions work like clicks, the displays read their current
-# texts and announce changes, and the help panel's OK is there after ?.
+# their own whose actions work like clicks, the main display holds the focus,
+# the displays read their current texts and their changes are announced, and
+# the help panel's OK is there after ?.
 # Runs on a private session bus with its own accessibility bus, and its own
 # Xvfb; nothing of the desktop this runs on is touched.
 set -euo pipefail

@@ -85,7 +85,10 @@ TEST_F(AccessibilityTest, PressingAKeyThroughItsInterfaceReachesTheCalculator) {
 TEST_F(AccessibilityTest, DisplaysOfferTheirCurrentText) {
   QAccessibleInterface* main = Iface(form.Label1);
   ASSERT_NE(main, nullptr);
-  EXPECT_EQ(main->role(), QAccessible::StaticText);
+  // The display that holds the screen reader's focus is a read-only field
+  // (screen_reader_test.cpp); the others are labels.
+  EXPECT_EQ(main->role(), QAccessible::EditableText);
+  EXPECT_EQ(Iface(form.Label3)->role(), QAccessible::StaticText);
   EXPECT_EQ(main->text(QAccessible::Name).toStdString(), "Main display");
   EXPECT_EQ(main->text(QAccessible::Value).toStdString(), "0");
 
@@ -137,7 +140,7 @@ void ExpectNamed(QAccessibleInterface* iface, int depth = 0) {
   ASSERT_LT(depth, 10);
   const QAccessible::Role role = iface->role();
   const std::string what = iface->object() ? iface->object()->objectName().toStdString() : "?";
-  if (role == QAccessible::Button || role == QAccessible::StaticText) {
+  if (role == QAccessible::Button || role == QAccessible::StaticText || role == QAccessible::EditableText) {
     EXPECT_FALSE(iface->text(QAccessible::Name).isEmpty()) << what;
   }
   if (iface->object() && iface->object()->objectName().startsWith(u"Panel")) {

@@ -135,7 +135,8 @@ def press(frame, name):
 
 
 def expect_text(frame, label, expected, timeout=5.0):
-    node = find(frame, "label", label)
+    # The main display is a read-only text field (it holds the focus), the others labels.
+    node = find(frame, "text" if label == "Main display" else "label", label)
     wait_for(f'{label} to read "{expected}" (it reads "{text_of(node)}")',
              lambda: text_of(node) == expected, timeout)
 
@@ -165,18 +166,31 @@ def run(title):
         fail(f"the keys are named {sorted(keys)}; missing {sorted(KEYS - set(keys))}, "
              f"unexpected {sorted(set(keys) - KEYS)}")
 
-    # Changes of the main display are announced as text changes.
+    # The main display holds the focus while the window is active and takes the keys.
+    display = find(window, "text", "Main display")
+    states = display.get_state_set()
+    wanted = [Atspi.StateType.FOCUSABLE, Atspi.StateType.READ_ONLY]
+    if window.get_state_set().contains(Atspi.StateType.ACTIVE):
+        wanted.append(Atspi.StateType.FOCUSED)
+    for state in wanted:
+        if not states.contains(state):
+            fail(f"the main display is not {state.value_nick}")
+    if states.contains(Atspi.StateType.EDITABLE):
+        fail("the main display is editable")
+
+    # Changes of the displays are announced: a notification shows, named
+    # after what is to be said.
     announced = []
 
     def on_change(event):
         try:
-            if event.source.get_name() == "Main display":
-                announced.append(event.any_data)
+            if event.detail1 and role(event.source) == "notification":
+                announced.append(event.source.get_name())
         except GLib.Error:
             pass
 
     listener = Atspi.EventListener.new(on_change)
-    listener.register("object:text-changed:insert")
+    listener.register("object:state-changed:showing")
 
     expect_text(window, "Main display", "0")
     press(window, "7")
@@ -190,6 +204,8 @@ def run(title):
     expect_text(window, "Operator", "=")
     press(window, "memory add")
     expect_text(window, "Memory", "42")
+    wait_for(f'the memory display to announce "Memory 42" (announced {announced})',
+             lambda: "Memory 42" in announced, 5)
 
     # The help panel, and its OK button, which hides it again.
     if showing(help_panel):
@@ -202,7 +218,7 @@ def run(title):
     press(help_panel, "OK")
     wait_for("the help panel to hide after OK", lambda: not showing(help_panel), 5)
     expect_text(window, "Main display", "42")
-    listener.deregister("object:text-changed:insert")
+    listener.deregister("object:state-changed:showing")
     print("accessibility bus: frame, 29 named keys, actions, displays and help panel all right")
 
 

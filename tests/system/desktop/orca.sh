@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# What the Orca screen reader says while the calculator is used from the
+# keyboard: the display on coming to the window, every result without being
+# asked, what is left after backspace and all clear, the memory, where am I,
+# flat review, the help panel shown and hidden, and an error box.
+#
+# Orca runs in its default (desktop) layout with a fresh home, on a private
+# session bus with its own accessibility bus and a private Xvfb. There is no
+# sound device, so speech-dispatcher is kept from starting; Orca then logs
+# each utterance ("SPEECH OUTPUT: ...") to its debug file all the same, and
+# that is what the scenes check, Orca's echo of the keys left aside.
+set -euo pipefail
+lib=$(cd "$(dirname "$0")/../lib" && pwd)
+
+skip() {
+  echo "skipped: $*"
+  exit 0
+}
+command -v orca >/dev/null 2>&1 || skip "Orca is not installed (package orca)"
+command -v dbus-run-session >/dev/null 2>&1 || skip "dbus-run-session is not installed (package dbus-bin)"
+[ -x /usr/libexec/at-spi-bus-launcher ] || skip "the accessibility bus is not installed (package at-spi2-core)"
+# Debian's Orca and its bindings belong to Debian's interpreter.
+python=/usr/bin/python3
+
+# Everything runs on a session bus of its own, and so on an accessibility
+# bus of its own, never the desktop's.
+unset AT_SPI_BUS_ADDRESS
+if [ -z "${RUMOKA_PRIVATE_BUS:-}" ]; then
+  RUMOKA_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+
+source "$lib/x11.bash"
+x11_setup
+
+# Qt joins the accessibility bus without waiting to be told a screen reader runs.
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# Orca's speech-dispatcher client starts the server through this command.
+export SPEECHD_CMD=/bin/false
+# Orca writes its debug file through a buffer, unless the file is a
+# terminal: script gives it one and copies each line to the log at once.
+command -v script >/dev/null 2>&1 || skip "script is not installed (package bsdutils)"
+log="$x11_tmp/orca.log"
+script -qfec "orca --disable braille --debug-file /dev/tty" "$log" </dev/null >/dev/null 2>&1 &
+script_pid=$!
+x11_pids+=("$script_pid")
+deadline=$((SECONDS + 30))
+until grep -q "SPEECH OUTPUT: 'Screen reader on" "$log" 2>/dev/null; do
+  [ $SECONDS -lt $deadline ] || skip "Orca did not start: $(tail -n 5 "$log" 2>/dev/null)"
+  sleep 0.2
+done
+# Orca itself ends with the test too, not only the terminal it writes to.
+for pid in $(pgrep -P "$script_pid" || true); do x11_pids+=("$pid"); done
+
+title="るもか電卓"
+x11_start_program calc
+main=$(x11_wait_window "$title" 30) || x11_fail "the calculator shows no window"
+
+mark=0
+start_scene() { mark=$("$python" "$lib/orca_speech.py" count "$log"); }
+# expect SCENE PATTERN...: what Orca said since start_scene, one regular
+# expression per utterance.
+expect() { "$python" "$lib/orca_speech.py" expect "$log" "$mark" "$@" || x11_fail "Orca said the wrong things"; }
+# keys KEY...: typed a little apart, as a person would, so that each change
+# is spoken before the next.
+keys() { xdotool key --delay 600 "$@"; }
+
+display="Main display read only text"
+described="The number being entered or the result"
+
+start_scene
+x11_focus "$main"
+expect "coming to the window" "$title frame" "$display" 0 "$described"
+
+start_scene
+keys 7 semicolon 6 Return
+expect "7 times 6 equals" 7 7 6 42
+
+start_scene
+keys 1 2 period 5 BackSpace BackSpace BackSpace
+expect "a point, then backspace: what is left, never what went" 1 12 "12 point" 12.5 "12 point" 12 1
+
+start_scene
+keys a
+expect "all clear" 0
+
+start_scene
+keys 4 2 p space
+expect "memory add, change of sign" 4 42 "Memory 42" -42
+
+# Orca's own keys: the numeric pad's Enter asks where the user is, its 8
+# (with Num Lock off) reads the line of the flat review.
+start_scene
+keys KP_Enter
+expect "where am I" "$display" -42 "$described"
+
+start_scene
+keys KP_Up
+expect "flat review begins on the display" '(Operator )?-42'
+
+start_scene
+keys r
+expect "memory recall" 42
+
+start_scene
+keys h
+expect "the help panel shows" 'Help\. C : <C>, <PAGE UP>, <HOME>\. AC : .*\. OK button'
+
+# The keys still reach the calculator behind the panel; ? hides it again.
+start_scene
+keys a 3 h
+expect "digits, then the help panel hides" 0 3 "Main display 3"
+
+# Tab moves to OK, Enter clicks it; the focus goes back to the display.
+start_scene
+keys h
+expect "the help panel shows again" 'Help\. .*OK button'
+start_scene
+keys Tab
+expect "OK takes the focus" "Help panel" ".*<C>, <PAGE UP>, <HOME>.*" "OK push button" ".*Enter"
+start_scene
+keys Return
+expect "OK hides the help panel" "$display" 3 "$described"
+
+start_scene
+keys slash 0 Return
+expect "a division by zero" 3 0 "alert $title" "0 による浮動小数点数除算" "OK push button"
+start_scene
+keys Return
+expect "back from the error box" "$title frame" "$display" 0 "$described"
+
+x11_running "$calc" || x11_fail "the calculator ended during the test"
+x11_helper close "$main"
+x11_wait_exit "$calc" 30 || x11_fail "the calculator did not end after its window was closed"
+[ "$x11_exit_code" = 0 ] || x11_fail "the calculator ended with $x11_exit_code"
+echo "PASS"

@@ -1,0 +1,70 @@
+#!/usr/bin/python3
+"""What Orca said, from its debug log (orca --debug-file LOG).
+
+  orca_speech.py count LOG
+      prints how many lines the log has: the mark a scene starts from
+  orca_speech.py expect LOG MARK SCENE PATTERN...
+      waits until Orca has said as much as PATTERN... after line MARK, then a
+      little longer, and checks that what it said (its echo of the keys
+      left aside) is exactly PATTERN..., one regular expression per utterance.
+      Prints FAIL: ... with what was said and exits 1 otherwise.
+
+Orca logs each utterance as "SPEECH OUTPUT: '...'"; the echo of a key is its
+name followed by a space ('7 ', 'return '), which nothing else ends with.
+The full stop Orca adds at the end of an utterance is dropped.
+"""
+import re
+import sys
+import time
+
+# The text ends at the quote before the voice's settings ({...} or [...]) or the line's end.
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: ?[{\[]|$)")
+# Long enough for a doubled or late utterance to arrive after the last expected one.
+SETTLE = 0.8
+
+
+def utterances(log, mark):
+    with open(log, encoding="utf-8", errors="replace") as f:
+        lines = f.read().splitlines()[mark:]
+    said = []
+    for line in lines:
+        match = SPEECH.search(line)
+        if not match:
+            continue
+        text = match.group(1)
+        if text.endswith(" "):  # the echo of a key
+            continue
+        text = text.strip()
+        said.append(text[:-1] if text.endswith(".") else text)
+    return said
+
+
+def expect(log, mark, scene, patterns, timeout=15.0):
+    deadline = time.monotonic() + timeout
+    said = utterances(log, mark)
+    while len(said) < len(patterns) and time.monotonic() < deadline:
+        time.sleep(0.1)
+        said = utterances(log, mark)
+    time.sleep(SETTLE)
+    said = utterances(log, mark)
+    ok = len(said) == len(patterns) and all(re.fullmatch(p, s, re.S) for p, s in zip(patterns, said))
+    if not ok:
+        print(f"FAIL: {scene}: Orca said {said}, expected {patterns}", flush=True)
+        sys.exit(1)
+    print(f"{scene}: {said}", flush=True)
+
+
+def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "count":
+        with open(sys.argv[2], encoding="utf-8", errors="replace") as f:
+            print(len(f.read().splitlines()))
+        return
+    if len(sys.argv) >= 5 and sys.argv[1] == "expect":
+        expect(sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5:])
+        return
+    print(__doc__)
+    sys.exit(2)
+
+
+if __name__ == "__main__":
+    main()
