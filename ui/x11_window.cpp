@@ -1,6 +1,8 @@
 #include "ui/x11_window.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMoveEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -114,7 +116,15 @@ std::optional<QPoint> SyncPosition(QWidget& window) {
   std::optional<QRect> geometry = ServerGeometry(c, id);
   if (!geometry) return std::nullopt;
   const QPoint origin = ToWidgetCoordinates(window, geometry->topLeft());
-  if (window.geometry().topLeft() == origin && handle->position() == origin) return origin;
+  if (handle->position() == origin) {
+    // The native window knows; the widget learns a move only from its
+    // window's move event, which Qt sent before the widget was shown.
+    if (window.geometry().topLeft() != origin) {
+      QMoveEvent moved(origin, window.geometry().topLeft());
+      QCoreApplication::sendEvent(window.windowHandle(), &moved);
+    }
+    return origin;
+  }
   // The manager may move the window between the reading and the event, and
   // its own notice then comes before ours: read again after ours, until the
   // two readings agree.

@@ -1,8 +1,8 @@
 // Widget tests on a real X server: a private Xvfb of their own, on which
 // the tests play the window manager, and Qt's xcb platform. Where no Xvfb
 // can start, the program runs offscreen and every test skips.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -23,8 +23,8 @@ pid_t StartXvfb(std::string& display) {
   int fds[2];
   if (pipe(fds) != 0) return 0;
   const std::string fd = std::to_string(fds[1]);
-  const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-                        "-nolisten", "tcp", "-noreset", nullptr};
+  const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen",  "0",
+                        "1024x768x24", "-nolisten",  "tcp",      "-noreset", nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, fds[0]);

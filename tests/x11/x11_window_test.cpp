@@ -117,8 +117,9 @@ class FakeManager {
           frame_ = xcb_generate_id(c_);
           // The client's requests inside the frame come to the manager too.
           const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
-          xcb_create_window(c_, XCB_COPY_FROM_PARENT, frame_, root_, 0, 0, geometry->width, geometry->height, 0,
-                            XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &redirect);
+          xcb_create_window(c_, XCB_COPY_FROM_PARENT, frame_, root_, 0, 0, geometry->width, geometry->height,
+                            0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                            &redirect);
           xcb_reparent_window(c_, client_, frame_, 0, 0);
           xcb_map_window(c_, client_);
           xcb_map_window(c_, frame_);
@@ -194,8 +195,8 @@ TEST_F(X11PositionTest, ReadingThePlaceNeverMovesTheWindow) {
     SCOPED_TRACE(step.what);
     manager_.MoveFrame(step.frame, step.notify);
     EXPECT_EQ(x11::SyncPosition(window), std::optional<QPoint>(step.frame));
-    EXPECT_TRUE(WaitFor([&] { return window.pos() == step.frame; })) << "Qt has " << window.pos().x() << ","
-                                                                     << window.pos().y();
+    EXPECT_TRUE(WaitFor([&] { return window.pos() == step.frame; }))
+        << "Qt has " << window.pos().x() << "," << window.pos().y();
     EXPECT_EQ(window.windowHandle()->position(), step.frame);
     EXPECT_EQ(manager_.ClientOrigin(), step.frame);
     EXPECT_TRUE(manager_.MoveRequests().empty()) << "the program asked to move its window";
@@ -209,11 +210,13 @@ TEST_F(X11PositionTest, ReadingThePlaceNeverMovesTheWindow) {
 TEST_F(X11PositionTest, ActivationAndCloseKeepThePlaceTheManagerGave) {
   auto form = std::make_unique<TForm5>();
   ASSERT_TRUE(manager_.ShowInFrame(*form));
-  const QPoint centred = form->pos();
+  const QPoint centred((1024 - form->width()) / 2, (768 - form->height()) / 2);
+  ASSERT_EQ(form->pos(), centred);
 
   manager_.Focus();
   ASSERT_TRUE(WaitFor([&] { return form->isActiveWindow(); }));
-  QCoreApplication::processEvents();
+  EXPECT_TRUE(WaitFor([&] { return form->pos() == QPoint(0, 0); }))
+      << "activation left Qt with a stale place";
   manager_.MoveFrame(centred, true);
   EXPECT_TRUE(WaitFor([&] { return form->pos() == centred; }));
   EXPECT_EQ(manager_.ClientOrigin(), centred);
