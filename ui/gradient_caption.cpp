@@ -338,7 +338,7 @@ void TRxGradientCaption::mousePressEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
-  // Qt learns the place just read only when the event above comes back.
+  // Qt may learn the place just read only when its notice comes back.
   QWindow* window = form_.windowHandle();
   if (x11::Active() || !window || !window->startSystemMove())
     drag_offset_ = global - origin.value_or(form_.frameGeometry().topLeft());

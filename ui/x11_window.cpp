@@ -117,8 +117,8 @@ std::optional<QPoint> SyncPosition(QWidget& window) {
   if (!geometry) return std::nullopt;
   const QPoint origin = ToWidgetCoordinates(window, geometry->topLeft());
   if (handle->position() == origin) {
-    // The native window knows; the widget learns a move only from its
-    // window's move event, which Qt sent before the widget was shown.
+    // The native window knows, its widget does not: tell the widget as Qt
+    // does after a move.
     if (window.geometry().topLeft() != origin) {
       QMoveEvent moved(origin, window.geometry().topLeft());
       QCoreApplication::sendEvent(window.windowHandle(), &moved);

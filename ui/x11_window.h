@@ -24,12 +24,14 @@ std::optional<QPoint> WindowOrigin(const QWidget& window);
 // window manager has just reparented the window into its frame, that answer
 // can be the new frame's place before the manager moved it there (0,0); a
 // manager that sends no synthetic ConfigureNotify afterwards (openbox) leaves
-// Qt believing (0,0), or the place the window had before the first show.
-// Brings Qt's belief in line with the server's by telling Qt what a manager
-// tells it after a move (a synthetic ConfigureNotify, to this program only),
-// never by a move request: the window may be mid-placement (KWin maps it in a
-// frame at 0,0 and moves the frame a few milliseconds later), and a request
-// would pin it where it was caught. Returns the true place, as WindowOrigin.
+// the native window at (0,0) in Qt's eyes, while the widget can still hold
+// the place it was given before the first show. Brings both in line with the
+// server: the native window by what a manager sends after a move (a
+// synthetic ConfigureNotify, to this program only), the widget by its
+// window's move event. Never by a move request: the window may be caught
+// mid-placement (KWin maps it in a frame at 0,0 and moves the frame a few
+// milliseconds later), and a request would pin it there. Returns the true
+// place, as WindowOrigin does.
 std::optional<QPoint> SyncPosition(QWidget& window);
 
 // _NET_WM_MOVERESIZE directions used here.

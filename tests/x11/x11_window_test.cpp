@@ -113,6 +113,7 @@ class FakeManager {
           if (map->window != client_ || frame_) break;
           Reply<xcb_get_geometry_reply_t> geometry(
               xcb_get_geometry_reply(c_, xcb_get_geometry(c_, client_), nullptr));
+          if (!geometry) break;
           size_ = QSize(geometry->width, geometry->height);
           frame_ = xcb_generate_id(c_);
           // The client's requests inside the frame come to the manager too.
