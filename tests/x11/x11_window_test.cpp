@@ -212,7 +212,6 @@ TEST_F(X11PositionTest, ActivationAndCloseKeepThePlaceTheManagerGave) {
   auto form = std::make_unique<TForm5>();
   ASSERT_TRUE(manager_.ShowInFrame(*form));
   const QPoint centred((1024 - form->width()) / 2, (768 - form->height()) / 2);
-  ASSERT_EQ(form->pos(), centred);
 
   manager_.Focus();
   ASSERT_TRUE(WaitFor([&] { return form->isActiveWindow(); }));

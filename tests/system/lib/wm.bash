@@ -68,6 +68,10 @@ wm_pixel() { import -silent -window root -crop "1x1+$1+$2" +repage -format '%[pi
 wm_expect_at() {
   local deadline=$((SECONDS + 10)) x y w h
   while :; do
+    if ! xwininfo -id "$1" >/dev/null 2>&1; then
+      x11_running "$calc" || x11_fail "$4: the window is gone, and the program with it"
+      x11_fail "$4: the window is gone while the program runs; its windows now: $(xdotool search --name "^るもか電卓\$" 2>/dev/null | tr '\n' ' ')"
+    fi
     read -r x y w h <<<"$(wm_geometry "$1")"
     if [ $((x - $2)) -ge -1 ] && [ $((x - $2)) -le 1 ] && [ $((y - $3)) -ge -1 ] && [ $((y - $3)) -le 1 ]; then
       return 0
