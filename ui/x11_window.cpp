@@ -75,6 +75,14 @@ QPoint ToWidgetCoordinates(const QWidget& window, QPoint native) {
   return (origin + (QPointF(native) - origin) / factor).toPoint();
 }
 
+QPoint ToServerCoordinates(const QWidget& window, QPoint point) {
+  const QWindow* handle = window.windowHandle();
+  const qreal factor = handle ? handle->devicePixelRatio() : 1.0;
+  const QScreen* screen = window.screen();
+  const QPointF origin = screen ? QPointF(screen->geometry().topLeft()) : QPointF();
+  return (origin + (QPointF(point) - origin) * factor).toPoint();
+}
+
 bool OnScreen(const QWidget& window) { return window.isVisible() && !window.isMinimized(); }
 
 // What a window manager sends after it moves a window: a ConfigureNotify
@@ -150,8 +158,10 @@ bool StartMove(QWidget& window, TMoveKind kind, QPoint global) {
   message.format = 32;
   message.window = id;
   message.type = moveResize;
-  message.data.data32[0] = static_cast<uint32_t>(global.x());
-  message.data.data32[1] = static_cast<uint32_t>(global.y());
+  // The manager counts in the server's pixels.
+  const QPoint pointer = ToServerCoordinates(window, global);
+  message.data.data32[0] = static_cast<uint32_t>(pointer.x());
+  message.data.data32[1] = static_cast<uint32_t>(pointer.y());
   message.data.data32[2] = static_cast<uint32_t>(kind);
   message.data.data32[3] = kind == TMoveKind::mkPointer ? XCB_BUTTON_INDEX_1 : 0;
   message.data.data32[4] = 1;  // a normal application

@@ -38,8 +38,9 @@ std::optional<QPoint> SyncPosition(QWidget& window);
 enum class TMoveKind { mkPointer = 8, mkKeyboard = 10 };
 
 // Asks the window manager to move the window: by the pointer with the left
-// button held (`global`: where the pointer is, in screen coordinates), or by
-// the keyboard. False when the manager does not offer it.
+// button held (`global`: where the pointer is, in Qt's global coordinates,
+// which a scale factor makes differ from the server's), or by the keyboard.
+// False when the manager does not offer it.
 bool StartMove(QWidget& window, TMoveKind kind, QPoint global);
 
 }  // namespace x11

@@ -115,6 +115,36 @@ wm_close_and_check() {
 # wm_test NAME [busy]: with "busy", two busy loops keep both cores loaded
 # through the starts, as on a loaded machine the manager's placement and the
 # program's first events interleave in every order.
+# At a scale factor of 2 the server counts twice Qt's pixels: the window
+# opens centred, its drag lands under the pointer, and the placement saved is
+# in Qt's pixels, as a start at that scale reads it.
+wm_scaled_start() {
+  local id x y w h gx gy step
+  rm -f "$wm_ini"
+  QT_SCALE_FACTOR=2 x11_start_program calc
+  id=$(x11_wait_window "$title" 30) || x11_fail "no window at scale 2"
+  wm_wait_active "$id" "at scale 2"
+  sleep 0.2
+  read -r x y w h <<<"$(wm_geometry "$id")"
+  wm_expect_at "$id" $(((1024 - w) / 2)) $(((768 - h) / 2)) "at scale 2, centred"
+  read -r x y w h <<<"$(wm_geometry "$id")"
+  gx=$((x + 150)) gy=$((y + 10))
+  xdotool mousemove $gx $gy
+  sleep 0.1
+  xdotool mousedown 1
+  for step in 1 2 3 4 5; do
+    xdotool mousemove $((gx + 12 * step)) $((gy + 8 * step))
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  wm_expect_at "$id" $((x + 60)) $((y + 40)) "at scale 2, after dragging the strip by 60,40"
+  x11_helper close "$id"
+  x11_wait_exit "$calc" 20 || x11_fail "at scale 2, closing does not end the program"
+  x=$(((x + 60) / 2)) y=$(((y + 40) / 2))
+  grep -qx "NormPos(512x384)=$x,$y,$((x + w / 2)),$((y + h / 2))" "$wm_ini" ||
+    x11_fail "at scale 2, closed at $x,$y: the placement file holds: $(cat "$wm_ini" 2>/dev/null)"
+}
+
 wm_test() {
   local wm=$1 load=${2:-}
   command -v xwininfo >/dev/null 2>&1 || x11_fail "xwininfo is not installed"
@@ -236,5 +266,6 @@ wm_test() {
   read -r x2 y2 _ _ <<<"$(wm_geometry "$id")"
   [ "$x2" -gt "$x" ] && [ "$y2" -gt "$y" ] || x11_fail "the menu's Move did not move the window by the keyboard: $x,$y to $x2,$y2"
   wm_close_and_check "$id" menu
+  wm_scaled_start
   echo "PASS"
 }
