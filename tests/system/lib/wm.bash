@@ -69,7 +69,10 @@ wm_expect_at() {
   local deadline=$((SECONDS + 10)) x y w h
   while :; do
     if ! xwininfo -id "$1" >/dev/null 2>&1; then
-      x11_running "$calc" || x11_fail "$4: the window is gone, and the program with it"
+      if ! x11_running "$calc"; then
+        x11_wait_exit "$calc" 1 || true
+        x11_fail "$4: the window is gone: the program ended with code ${x11_exit_code:-?}"
+      fi
       x11_fail "$4: the window is gone while the program runs; its windows now: $(xdotool search --name "^るもか電卓\$" 2>/dev/null | tr '\n' ' ')"
     fi
     read -r x y w h <<<"$(wm_geometry "$1")"
@@ -112,9 +115,6 @@ wm_close_and_check() {
     x11_fail "closing by $how at $x,$y: the placement file holds: $(cat "$wm_ini" 2>/dev/null)"
 }
 
-# wm_test NAME [busy]: with "busy", two busy loops keep both cores loaded
-# through the starts, as on a loaded machine the manager's placement and the
-# program's first events interleave in every order.
 # At a scale factor of 2 the server counts twice Qt's pixels: the window
 # opens centred, its drag lands under the pointer, and the placement saved is
 # in Qt's pixels, as a start at that scale reads it.
@@ -145,6 +145,9 @@ wm_scaled_start() {
     x11_fail "at scale 2, closed at $x,$y: the placement file holds: $(cat "$wm_ini" 2>/dev/null)"
 }
 
+# wm_test NAME [busy]: with "busy", two busy loops keep both cores loaded
+# through the starts, as on a loaded machine the manager's placement and the
+# program's first events interleave in every order.
 wm_test() {
   local wm=$1 load=${2:-}
   command -v xwininfo >/dev/null 2>&1 || x11_fail "xwininfo is not installed"
@@ -194,6 +197,7 @@ wm_test() {
       xprop -id "$id" WM_NORMAL_HINTS | grep -q "maximum size: $w by $h" || x11_fail "no maximum size $w x $h"
       x11_helper maximize "$id"
       sleep 1
+      wm_expect_at "$id" "$x" "$y" "after the maximise request"
       [ "$(wm_geometry "$id")" = "$x $y $w $h" ] || x11_fail "maximising changed the window: $(wm_geometry "$id")"
       xprop -id "$id" _NET_WM_STATE | grep -q MAXIMIZED && x11_fail "$wm marks the window maximised"
     fi
