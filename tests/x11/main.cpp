@@ -23,8 +23,10 @@ pid_t StartXvfb(std::string& display) {
   int fds[2];
   if (pipe(fds) != 0) return 0;
   const std::string fd = std::to_string(fds[1]);
-  const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen",  "0",
-                        "1024x768x24", "-nolisten",  "tcp",      "-noreset", nullptr};
+  // -terminate: the server ends with its last client, so a test program
+  // that crashes leaves no server behind.
+  const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen",    "0",
+                        "1024x768x24", "-nolisten",  "tcp",      "-terminate", nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
