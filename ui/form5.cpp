@@ -21,7 +21,6 @@
 #include "ui/keymap.h"
 #include "ui/layout.h"
 #include "ui/startup_timeline.h"
-#include "ui/x11_window.h"
 
 namespace {
 
@@ -515,8 +514,5 @@ void TForm5::CenterOnScreen() {
 
 void TForm5::closeEvent(QCloseEvent* event) {
   event->accept();
-  // The placement saved is where the window really is, even if Qt has not
-  // learnt it yet (see x11_window.h).
-  x11::SyncPosition(*this);
   if (SaveOnCloseHook) SaveOnCloseHook();
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "base/errors.h"
+#include "ui/x11_window.h"
 
 namespace fs = std::filesystem;
 
@@ -220,7 +221,9 @@ void TFormStorage::Save(bool visible) {
   snapshot.ShowCmd = form_.isMinimized()   ? kShowMinimized
                      : form_.isMaximized() ? kShowMaximized
                                            : kShowNormal;
-  const QRect frame = form_.frameGeometry();
+  QRect frame = form_.frameGeometry();
+  // Where the window really is, even if Qt has not learnt it yet.
+  if (const std::optional<QPoint> origin = x11::WindowOrigin(form_)) frame.moveTopLeft(*origin);
   snapshot.NormPos = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
   // Where windows cannot be placed, the position Qt reports is only the
   // centred guess of the first show: a real one from another session stays.

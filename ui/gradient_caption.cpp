@@ -353,14 +353,15 @@ void TRxGradientCaption::mousePressEvent(QMouseEvent* event) {
   // is, which can be stale right after the first show (see x11_window.h).
   // Elsewhere the desktop moves the window where it can (Wayland); failing
   // that, the strip follows the mouse itself.
-  x11::SyncPosition(form_);
+  const std::optional<QPoint> origin = x11::SyncPosition(form_);
   if (x11::StartMove(form_, x11::TMoveKind::mkPointer, global)) {
     event->accept();
     return;
   }
+  // Qt may learn the place just read only when its notice comes back.
   QWindow* window = form_.windowHandle();
   if (x11::Active() || !window || !window->startSystemMove())
-    drag_offset_ = global - form_.frameGeometry().topLeft();
+    drag_offset_ = global - origin.value_or(form_.frameGeometry().topLeft());
   event->accept();
 }
 

@@ -1,6 +1,9 @@
 #include "ui/x11_window.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMoveEvent>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
@@ -52,6 +55,54 @@ bool Supported(xcb_connection_t* c, xcb_window_t root, xcb_atom_t atom) {
   return false;
 }
 
+// The window's rectangle on the screen as the server has it, in its pixels.
+std::optional<QRect> ServerGeometry(xcb_connection_t* c, xcb_window_t window) {
+  Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+  if (!geometry) return std::nullopt;
+  Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+      c, xcb_translate_coordinates(c, window, geometry->root, 0, 0), nullptr));
+  if (!origin) return std::nullopt;
+  return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+}
+
+// Qt's own mapping from the server's pixels to the widget's: scaled by the
+// window's factor about the top-left of its screen, which stays where it is.
+QPoint ToWidgetCoordinates(const QWidget& window, QPoint native) {
+  const QWindow* handle = window.windowHandle();
+  const qreal factor = handle ? handle->devicePixelRatio() : 1.0;
+  const QScreen* screen = window.screen();
+  const QPointF origin = screen ? QPointF(screen->geometry().topLeft()) : QPointF();
+  return (origin + (QPointF(native) - origin) / factor).toPoint();
+}
+
+QPoint ToServerCoordinates(const QWidget& window, QPoint point) {
+  const QWindow* handle = window.windowHandle();
+  const qreal factor = handle ? handle->devicePixelRatio() : 1.0;
+  const QScreen* screen = window.screen();
+  const QPointF origin = screen ? QPointF(screen->geometry().topLeft()) : QPointF();
+  return (origin + (QPointF(point) - origin) * factor).toPoint();
+}
+
+bool OnScreen(const QWidget& window) { return window.isVisible() && !window.isMinimized(); }
+
+// What a window manager sends after it moves a window: a ConfigureNotify
+// with the place in root coordinates, which Qt takes as it stands. An empty
+// event mask delivers it to the window's creator alone, this program; the
+// server moves nothing.
+void TellPosition(xcb_connection_t* c, xcb_window_t window, const QRect& geometry) {
+  xcb_configure_notify_event_t event{};
+  event.response_type = XCB_CONFIGURE_NOTIFY;
+  event.event = window;
+  event.window = window;
+  event.above_sibling = XCB_NONE;
+  event.x = static_cast<int16_t>(geometry.x());
+  event.y = static_cast<int16_t>(geometry.y());
+  event.width = static_cast<uint16_t>(geometry.width());
+  event.height = static_cast<uint16_t>(geometry.height());
+  xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+  xcb_flush(c);
+}
+
 }  // namespace
 
 bool Active() { return Connection() != nullptr; }
@@ -59,33 +110,39 @@ bool Active() { return Connection() != nullptr; }
 std::optional<QPoint> WindowOrigin(const QWidget& window) {
   xcb_connection_t* c = Connection();
   const xcb_window_t id = WindowOf(window);
-  if (!c || !id) return std::nullopt;
-  const xcb_window_t root = RootOf(c, id);
-  if (!root) return std::nullopt;
-  Reply<xcb_translate_coordinates_reply_t> reply(
-      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, root, 0, 0), nullptr));
-  if (!reply) return std::nullopt;
-  return QPoint(reply->dst_x, reply->dst_y);
+  if (!c || !id || !OnScreen(window)) return std::nullopt;
+  const std::optional<QRect> geometry = ServerGeometry(c, id);
+  if (!geometry) return std::nullopt;
+  return ToWidgetCoordinates(window, geometry->topLeft());
 }
 
-bool SyncPosition(QWidget& window) {
-  if (!window.isVisible() || window.isMinimized()) return false;
-  const std::optional<QPoint> origin = WindowOrigin(window);
-  if (!origin) return false;
-  // The window has no frame of the manager's own, so the requests below
-  // move nothing on the screen; they only correct what Qt believes. The
-  // widget and its native window each keep their own idea of the position,
-  // and either can be the stale one.
-  bool moved = false;
-  if (window.geometry().topLeft() != *origin) {
-    window.move(*origin - (window.geometry().topLeft() - window.frameGeometry().topLeft()));
-    moved = true;
+std::optional<QPoint> SyncPosition(QWidget& window) {
+  xcb_connection_t* c = Connection();
+  const xcb_window_t id = WindowOf(window);
+  const QWindow* handle = window.windowHandle();
+  if (!c || !id || !handle || !OnScreen(window)) return std::nullopt;
+  std::optional<QRect> geometry = ServerGeometry(c, id);
+  if (!geometry) return std::nullopt;
+  const QPoint origin = ToWidgetCoordinates(window, geometry->topLeft());
+  if (handle->position() == origin) {
+    // The native window knows, its widget does not: tell the widget as Qt
+    // does after a move.
+    if (window.geometry().topLeft() != origin) {
+      QMoveEvent moved(origin, window.geometry().topLeft());
+      QCoreApplication::sendEvent(window.windowHandle(), &moved);
+    }
+    return origin;
   }
-  if (QWindow* handle = window.windowHandle(); handle && handle->geometry().topLeft() != *origin) {
-    handle->setPosition(*origin);
-    moved = true;
+  // The manager may move the window between the reading and the event, and
+  // its own notice then comes before ours: read again after ours, until the
+  // two readings agree.
+  for (int tries = 0; tries < 3; ++tries) {
+    TellPosition(c, id, *geometry);
+    const std::optional<QRect> again = ServerGeometry(c, id);
+    if (!again || *again == *geometry) break;
+    geometry = again;
   }
-  return moved;
+  return ToWidgetCoordinates(window, geometry->topLeft());
 }
 
 bool StartMove(QWidget& window, TMoveKind kind, QPoint global) {
@@ -101,8 +158,10 @@ bool StartMove(QWidget& window, TMoveKind kind, QPoint global) {
   message.format = 32;
   message.window = id;
   message.type = moveResize;
-  message.data.data32[0] = static_cast<uint32_t>(global.x());
-  message.data.data32[1] = static_cast<uint32_t>(global.y());
+  // The manager counts in the server's pixels.
+  const QPoint pointer = ToServerCoordinates(window, global);
+  message.data.data32[0] = static_cast<uint32_t>(pointer.x());
+  message.data.data32[1] = static_cast<uint32_t>(pointer.y());
   message.data.data32[2] = static_cast<uint32_t>(kind);
   message.data.data32[3] = kind == TMoveKind::mkPointer ? XCB_BUTTON_INDEX_1 : 0;
   message.data.data32[4] = 1;  // a normal application

@@ -1,6 +1,30 @@
 # Shared by the tests under real X11 window managers: the frameless window
 # and its own title strip as each manager treats them. Source it after
-# x11.bash and call wm_test NAME (openbox or metacity).
+# x11.bash and call wm_test NAME (openbox, metacity, kwin_x11 or xfwm4).
+
+# A session bus of the test's own, as a desktop session has one; the
+# services it starts on demand (KWin's shortcut daemon, xfwm4's settings
+# store) see the test's display and home.
+wm_session_bus() {
+  command -v dbus-daemon >/dev/null 2>&1 || { echo "skipped: dbus-daemon is not installed"; exit 0; }
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+  dbus-daemon --session --nofork --address="$DBUS_SESSION_BUS_ADDRESS" >"$x11_tmp/bus.log" 2>&1 &
+  wm_bus_pid=$!
+  x11_pids+=($!)
+  local deadline=$((SECONDS + 10))
+  until [ -S "$XDG_RUNTIME_DIR/bus" ]; do
+    [ $SECONDS -lt $deadline ] || x11_fail "the session bus did not start: $(cat "$x11_tmp/bus.log")"
+    sleep 0.1
+  done
+  dbus-update-activation-environment --all >/dev/null 2>&1 || x11_fail "cannot set the bus's activation environment"
+}
+
+# The services the bus started are its children, not ours.
+x11_cleanup_first() {
+  [ -n "${wm_bus_pid:-}" ] || return 0
+  local pid
+  for pid in $(pgrep -P "$wm_bus_pid" 2>/dev/null); do kill -9 "$pid" 2>/dev/null || true; done
+}
 
 # wm_start NAME: starts the manager on the test's display and waits until it
 # has taken over; says "skipped: ..." and exits 0 when it is not installed.
@@ -9,12 +33,20 @@ wm_start() {
   case $name in
     openbox) cmd=(openbox --sm-disable) ;;
     metacity) cmd=(metacity --replace --sm-disable) ;;
+    # KWin's shortcut daemon aborts without a session bus that knows the
+    # display; KWin itself wants to know it runs in a Plasma session.
+    kwin_x11)
+      export KDE_SESSION_VERSION=5 XDG_CURRENT_DESKTOP=KDE
+      cmd=(kwin_x11 --replace)
+      ;;
+    xfwm4) cmd=(xfwm4 --replace --sm-client-disable) ;;
     *) x11_fail "no such window manager: $name" ;;
   esac
   command -v "$name" >/dev/null 2>&1 || { echo "skipped: $name is not installed"; exit 0; }
+  case $name in kwin_x11 | xfwm4) wm_session_bus ;; esac
   "${cmd[@]}" >"$x11_tmp/wm.log" 2>&1 &
   x11_pids+=($!)
-  local deadline=$((SECONDS + 20))
+  local deadline=$((SECONDS + 30))
   until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
     [ $SECONDS -lt $deadline ] || x11_fail "$name did not start: $(tail -n 5 "$x11_tmp/wm.log")"
     sleep 0.1
@@ -36,6 +68,13 @@ wm_pixel() { import -silent -window root -crop "1x1+$1+$2" +repage -format '%[pi
 wm_expect_at() {
   local deadline=$((SECONDS + 10)) x y w h
   while :; do
+    if ! xwininfo -id "$1" >/dev/null 2>&1; then
+      if ! x11_running "$calc"; then
+        x11_wait_exit "$calc" 1 || true
+        x11_fail "$4: the window is gone: the program ended with code ${x11_exit_code:-?}"
+      fi
+      x11_fail "$4: the window is gone while the program runs; its windows now: $(xdotool search --name "^るもか電卓\$" 2>/dev/null | tr '\n' ' ')"
+    fi
     read -r x y w h <<<"$(wm_geometry "$1")"
     if [ $((x - $2)) -ge -1 ] && [ $((x - $2)) -le 1 ] && [ $((y - $3)) -ge -1 ] && [ $((y - $3)) -le 1 ]; then
       return 0
@@ -76,8 +115,41 @@ wm_close_and_check() {
     x11_fail "closing by $how at $x,$y: the placement file holds: $(cat "$wm_ini" 2>/dev/null)"
 }
 
+# At a scale factor of 2 the server counts twice Qt's pixels: the window
+# opens centred, its drag lands under the pointer, and the placement saved is
+# in Qt's pixels, as a start at that scale reads it.
+wm_scaled_start() {
+  local id x y w h gx gy step
+  rm -f "$wm_ini"
+  QT_SCALE_FACTOR=2 x11_start_program calc
+  id=$(x11_wait_window "$title" 30) || x11_fail "no window at scale 2"
+  wm_wait_active "$id" "at scale 2"
+  sleep 0.2
+  read -r x y w h <<<"$(wm_geometry "$id")"
+  wm_expect_at "$id" $(((1024 - w) / 2)) $(((768 - h) / 2)) "at scale 2, centred"
+  read -r x y w h <<<"$(wm_geometry "$id")"
+  gx=$((x + 150)) gy=$((y + 10))
+  xdotool mousemove $gx $gy
+  sleep 0.1
+  xdotool mousedown 1
+  for step in 1 2 3 4 5; do
+    xdotool mousemove $((gx + 12 * step)) $((gy + 8 * step))
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  wm_expect_at "$id" $((x + 60)) $((y + 40)) "at scale 2, after dragging the strip by 60,40"
+  x11_helper close "$id"
+  x11_wait_exit "$calc" 20 || x11_fail "at scale 2, closing does not end the program"
+  x=$(((x + 60) / 2)) y=$(((y + 40) / 2))
+  grep -qx "NormPos(512x384)=$x,$y,$((x + w / 2)),$((y + h / 2))" "$wm_ini" ||
+    x11_fail "at scale 2, closed at $x,$y: the placement file holds: $(cat "$wm_ini" 2>/dev/null)"
+}
+
+# wm_test NAME [busy]: with "busy", two busy loops keep both cores loaded
+# through the starts, as on a loaded machine the manager's placement and the
+# program's first events interleave in every order.
 wm_test() {
-  local wm=$1
+  local wm=$1 load=${2:-}
   command -v xwininfo >/dev/null 2>&1 || x11_fail "xwininfo is not installed"
   command -v import >/dev/null 2>&1 || x11_fail "ImageMagick's import is not installed"
   x11_setup
@@ -90,11 +162,26 @@ wm_test() {
   wm_ini="$XDG_CONFIG_HOME/$(basename "$RUMOKA_CALC").INI"
   local title="るもか電卓" id x y w h run closes=(button alt-f4 menu)
 
-  # Ten starts, each dragged by its strip right after it shows.
+  local busy=() pid
+  if [ "$load" = busy ]; then
+    for pid in 1 2; do
+      yes >/dev/null &
+      busy+=($!)
+      x11_pids+=($!)
+    done
+  fi
+
+  # Ten fresh starts, each centred and dragged by its strip right after it
+  # shows. A window caught while the manager places it must stay where the
+  # manager puts it: reading its place must never move it.
   for run in $(seq 10); do
+    rm -f "$wm_ini"
     x11_start_program calc
     id=$(x11_wait_window "$title" 30) || x11_fail "start $run shows no window"
     wm_wait_active "$id" "start $run"
+    sleep 0.2
+    read -r x y w h <<<"$(wm_geometry "$id")"
+    wm_expect_at "$id" $(((1024 - w) / 2)) $(((768 - h) / 2)) "start $run, centred"
     read -r x y w h <<<"$(wm_geometry "$id")"
     if [ "$run" = 1 ]; then
       # No title bar or border of the manager's around the window: its frame
@@ -110,6 +197,7 @@ wm_test() {
       xprop -id "$id" WM_NORMAL_HINTS | grep -q "maximum size: $w by $h" || x11_fail "no maximum size $w x $h"
       x11_helper maximize "$id"
       sleep 1
+      wm_expect_at "$id" "$x" "$y" "after the maximise request"
       [ "$(wm_geometry "$id")" = "$x $y $w $h" ] || x11_fail "maximising changed the window: $(wm_geometry "$id")"
       xprop -id "$id" _NET_WM_STATE | grep -q MAXIMIZED && x11_fail "$wm marks the window maximised"
     fi
@@ -128,10 +216,17 @@ wm_test() {
     wm_close_and_check "$id" "${closes[$((run % 3))]}"
   done
 
+  # The last start brings the window back where the tenth was closed.
+  local stored_x stored_y
+  read -r stored_x stored_y <<<"$(sed -n 's/^NormPos(1024x768)=\([-0-9]*\),\([-0-9]*\),.*/\1 \2/p' "$wm_ini")"
+  [ -n "$stored_y" ] || x11_fail "no stored position in: $(cat "$wm_ini")"
   x11_start_program calc
   id=$(x11_wait_window "$title" 30) || x11_fail "the last start shows no window"
   wm_wait_active "$id" "last start"
+  sleep 0.2
+  wm_expect_at "$id" "$stored_x" "$stored_y" "the start restoring $stored_x,$stored_y"
   read -r x y w h <<<"$(wm_geometry "$id")"
+  for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done
   # The strip: a gradient while active, one plain colour while another
   # window is active.
   local left=$((x + 2 + 30)) right=$((x + w - 2 - 80)) row=$((y + 2 + 2))
@@ -175,5 +270,6 @@ wm_test() {
   read -r x2 y2 _ _ <<<"$(wm_geometry "$id")"
   [ "$x2" -gt "$x" ] && [ "$y2" -gt "$y" ] || x11_fail "the menu's Move did not move the window by the keyboard: $x,$y to $x2,$y2"
   wm_close_and_check "$id" menu
+  wm_scaled_start
   echo "PASS"
 }

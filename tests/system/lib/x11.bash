@@ -13,6 +13,8 @@ x11_xvfb_pid=""
 
 x11_cleanup() {
   local status=$? pid
+  # A helper library can stop what it started in its own way first.
+  if declare -F x11_cleanup_first >/dev/null; then x11_cleanup_first || true; fi
   for pid in "${x11_pids[@]}"; do
     kill -9 "$pid" 2>/dev/null || true
   done
