@@ -230,20 +230,29 @@ wm_test() {
   # The strip: a gradient while active, one plain colour while another
   # window is active.
   local left=$((x + 2 + 30)) right=$((x + w - 2 - 80)) row=$((y + 2 + 2))
-  [ "$(wm_pixel $left $row)" != "$(wm_pixel $right $row)" ] || x11_fail "the active strip shows no gradient"
+  # The manager may report the window active before the program has
+  # repainted its strip for it.
+  local deadline=$((SECONDS + 10))
+  until [ "$(wm_pixel $left $row)" != "$(wm_pixel $right $row)" ]; do
+    [ $SECONDS -lt $deadline ] || x11_fail "the active strip shows no gradient"
+    sleep 0.2
+  done
   xmessage -geometry +0+0 other >/dev/null 2>&1 &
   x11_pids+=($!)
   local other
   other=$(x11_wait_window xmessage 20) || x11_fail "xmessage shows no window"
   xdotool windowactivate "$other" 2>/dev/null || x11_focus "$other"
   wm_wait_active "$other" "xmessage"
-  sleep 0.5
-  [ "$(wm_pixel $left $row)" = "$(wm_pixel $right $row)" ] || x11_fail "the inactive strip is not plain"
+  deadline=$((SECONDS + 10))
+  until [ "$(wm_pixel $left $row)" = "$(wm_pixel $right $row)" ]; do
+    [ $SECONDS -lt $deadline ] || x11_fail "the inactive strip is not plain"
+    sleep 0.2
+  done
   kill "$!" 2>/dev/null || true
 
   # Minimised by its own button, and back.
   xdotool mousemove $((x + w - 2 - 12 - 2 * 20 - 2)) $((y + 2 + 10)) click 1
-  local deadline=$((SECONDS + 10))
+  deadline=$((SECONDS + 10))
   until xprop -id "$id" WM_STATE | grep -q Iconic; do
     [ $SECONDS -lt $deadline ] || x11_fail "the minimise button does not minimise"
     sleep 0.1
