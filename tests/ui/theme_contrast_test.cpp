@@ -66,13 +66,20 @@ void PrintTo(const TTheme& theme, std::ostream* out) { *out << theme.Name; }
 
 QPalette PaletteOf(const TTheme& theme) {
   static const std::map<std::string, QPalette::ColorRole> roles{
-      {"WindowText", QPalette::WindowText}, {"Button", QPalette::Button},
-      {"Light", QPalette::Light},           {"Midlight", QPalette::Midlight},
-      {"Dark", QPalette::Dark},             {"Mid", QPalette::Mid},
-      {"Text", QPalette::Text},             {"BrightText", QPalette::BrightText},
-      {"ButtonText", QPalette::ButtonText}, {"Base", QPalette::Base},
-      {"Window", QPalette::Window},         {"Shadow", QPalette::Shadow},
-      {"Highlight", QPalette::Highlight},   {"HighlightedText", QPalette::HighlightedText}};
+      {"WindowText", QPalette::WindowText},
+      {"Button", QPalette::Button},
+      {"Light", QPalette::Light},
+      {"Midlight", QPalette::Midlight},
+      {"Dark", QPalette::Dark},
+      {"Mid", QPalette::Mid},
+      {"Text", QPalette::Text},
+      {"BrightText", QPalette::BrightText},
+      {"ButtonText", QPalette::ButtonText},
+      {"Base", QPalette::Base},
+      {"Window", QPalette::Window},
+      {"Shadow", QPalette::Shadow},
+      {"Highlight", QPalette::Highlight},
+      {"HighlightedText", QPalette::HighlightedText}};
   const QPalette::ColorGroup groups[] = {QPalette::Active, QPalette::Disabled, QPalette::Inactive};
   QPalette palette;
   for (int g = 0; g < 3; ++g) {
@@ -251,7 +258,8 @@ TEST_P(ThemeContrastTest, EveryTextStaysReadable) {
   }
   menu->hide();
 
-  WhileModal("error box", [] { ShowErrorBox(QStringLiteral("るもか電卓"), QStringLiteral("0 による浮動小数点数除算.")); });
+  WhileModal("error box",
+             [] { ShowErrorBox(QStringLiteral("るもか電卓"), QStringLiteral("0 による浮動小数点数除算.")); });
   WhileModal("second-copy box", [] { ShowAlreadyRunning(QStringLiteral("rumoka-calc")); });
   form.ExecuteColorDialog = nullptr;
   WhileModal("colour dialog", [&form] {
@@ -281,16 +289,19 @@ INSTANTIATE_TEST_SUITE_P(Themes, ThemeContrastTest, ::testing::ValuesIn(kThemes)
 TEST(ReadableColors, SystemColoursGiveWayFixedOnesStay) {
   const QColor white(Qt::white), black(Qt::black), darkFace(0x32, 0x32, 0x32);
   EXPECT_DOUBLE_EQ(ContrastRatio(black, white), 21.0);
-  EXPECT_EQ(ReadableTextColor(clRed, QColor(0x10, 0, 0)), QColor(Qt::red)) << "a fixed colour is never changed";
+  EXPECT_EQ(ReadableTextColor(clRed, QColor(0x10, 0, 0)), QColor(Qt::red))
+      << "a fixed colour is never changed";
   EXPECT_EQ(ReadableTextColor(clAqua, white), QColor(Qt::cyan));
 
   const QPalette saved = QApplication::palette();
   QApplication::setPalette(PaletteOf(kThemes[1]));  // Adwaita:dark
-  EXPECT_EQ(ReadableTextColor(clWindowText, darkFace), QColor(0xf0, 0xf0, 0xf0)) << "the theme's own pair reads";
+  EXPECT_EQ(ReadableTextColor(clWindowText, darkFace), QColor(0xf0, 0xf0, 0xf0))
+      << "the theme's own pair reads";
   EXPECT_EQ(ReadableTextColor(clWindowText, white), black) << "light text on the fixed white display";
   const QColor face = PlainFaceColor();
   EXPECT_GE(ContrastRatio(face, black), 7.0);
-  EXPECT_LT(ContrastRatio(face, black), 7.5) << "lightened no more than needed: " << face.name().toStdString();
+  EXPECT_LT(ContrastRatio(face, black), 7.5)
+      << "lightened no more than needed: " << face.name().toStdString();
   EXPECT_EQ(face.red(), face.green()) << "the theme's grey stays grey";
   QApplication::setPalette(PaletteOf(kThemes[0]));
   EXPECT_EQ(PlainFaceColor(), QColor(0xef, 0xef, 0xef)) << "a light theme's face as it is";
