@@ -47,6 +47,12 @@ x11_setup() {
   mkdir -p "$HOME" "$XDG_CONFIG_HOME"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
   export LANG=C.UTF-8
+  # No session bus unless the test brings its own: where dbus-x11 is
+  # installed, the first program would otherwise launch one bound to this
+  # X display, and a later start could wait on it in its accessibility set-up.
+  if [ -z "${RUMOKA_PRIVATE_BUS:-}" ]; then
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/no-session-bus"
+  fi
 
   # Xvfb writes its display number to the pipe once it accepts clients.
   # -noreset: otherwise the server resets whenever its last client leaves,
