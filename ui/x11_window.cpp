@@ -65,22 +65,25 @@ std::optional<QRect> ServerGeometry(xcb_connection_t* c, xcb_window_t window) {
   return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
 }
 
-// Qt's own mapping from the server's pixels to the widget's: scaled by the
-// window's factor about the top-left of its screen, which stays where it is.
-QPoint ToWidgetCoordinates(const QWidget& window, QPoint native) {
+// Qt's own mapping between the server's pixels and the widget's: scaled by
+// the window's factor about the top-left of its screen, which stays where it
+// is: multiplied by the window's factor on the way to the server, divided
+// on the way back.
+QPoint ScaledAboutScreen(const QWidget& window, QPoint point, bool toServer) {
   const QWindow* handle = window.windowHandle();
-  const qreal factor = handle ? handle->devicePixelRatio() : 1.0;
-  const QScreen* screen = window.screen();
-  const QPointF origin = screen ? QPointF(screen->geometry().topLeft()) : QPointF();
-  return (origin + (QPointF(native) - origin) / factor).toPoint();
-}
-
-QPoint ToServerCoordinates(const QWidget& window, QPoint point) {
-  const QWindow* handle = window.windowHandle();
-  const qreal factor = handle ? handle->devicePixelRatio() : 1.0;
+  const qreal ratio = handle ? handle->devicePixelRatio() : 1.0;
+  const qreal factor = toServer ? ratio : 1.0 / ratio;
   const QScreen* screen = window.screen();
   const QPointF origin = screen ? QPointF(screen->geometry().topLeft()) : QPointF();
   return (origin + (QPointF(point) - origin) * factor).toPoint();
+}
+
+QPoint ToWidgetCoordinates(const QWidget& window, QPoint native) {
+  return ScaledAboutScreen(window, native, /*toServer=*/false);
+}
+
+QPoint ToServerCoordinates(const QWidget& window, QPoint point) {
+  return ScaledAboutScreen(window, point, /*toServer=*/true);
 }
 
 bool OnScreen(const QWidget& window) { return window.isVisible() && !window.isMinimized(); }

@@ -20,14 +20,8 @@ command -v dbus-run-session >/dev/null 2>&1 || skip "dbus-run-session is not ins
 [ -x "$python" ] && "$python" "$here/lib/atspi_check.py" probe >/dev/null 2>&1 ||
   skip "the Atspi bindings for Python are not installed (packages python3-gi, gir1.2-atspi-2.0)"
 
-# Everything else runs on a session bus of its own, which ends with this
-# script, and so on an accessibility bus of its own, never the desktop's.
-unset AT_SPI_BUS_ADDRESS
-if [ -z "${RUMOKA_PRIVATE_BUS:-}" ]; then
-  RUMOKA_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
-
 source "$here/lib/x11.bash"
+x11_own_session_bus "$0" "$@"
 x11_setup
 
 # Qt joins the accessibility bus even though no screen reader said it runs.

@@ -22,14 +22,8 @@ command -v dbus-run-session >/dev/null 2>&1 || skip "dbus-run-session is not ins
 # Debian's Orca and its bindings belong to Debian's interpreter.
 python=/usr/bin/python3
 
-# Everything runs on a session bus of its own, and so on an accessibility
-# bus of its own, never the desktop's.
-unset AT_SPI_BUS_ADDRESS
-if [ -z "${RUMOKA_PRIVATE_BUS:-}" ]; then
-  RUMOKA_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
-
 source "$lib/x11.bash"
+x11_own_session_bus "$0" "$@"
 x11_setup
 
 # Qt joins the accessibility bus without waiting to be told a screen reader runs.

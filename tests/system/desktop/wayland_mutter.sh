@@ -25,12 +25,10 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-# A private runtime folder, home and session bus: mutter writes its socket,
-# its dconf settings and its bus names there, nowhere that is shared.
-mkdir -m 700 "$wl_tmp/run"
-export HOME="$wl_tmp/home" XDG_RUNTIME_DIR="$wl_tmp/run" XDG_CONFIG_HOME="$wl_tmp/config" LANG=C.UTF-8
-mkdir -p "$HOME" "$XDG_CONFIG_HOME"
-unset DISPLAY WAYLAND_DISPLAY QT_SCALE_FACTOR DBUS_SESSION_BUS_ADDRESS
+# Mutter writes its socket, its dconf settings and its bus names in the
+# private folders, on a session bus of its own (mutter_start).
+wl_private_home
+unset DBUS_SESSION_BUS_ADDRESS
 
 mutter_start "$wl_tmp" 1024x768
 wl_start_program app "$socket"

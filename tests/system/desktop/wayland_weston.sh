@@ -40,10 +40,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-mkdir -m 700 "$wl_tmp/run"
-export HOME="$wl_tmp/home" XDG_RUNTIME_DIR="$wl_tmp/run" XDG_CONFIG_HOME="$wl_tmp/config" LANG=C.UTF-8
-mkdir -p "$HOME" "$XDG_CONFIG_HOME"
-unset DISPLAY WAYLAND_DISPLAY QT_SCALE_FACTOR
+wl_private_home
 ini="$XDG_CONFIG_HOME/$(basename "$RUMOKA_CALC").INI"
 picture="$(dirname "$RUMOKA_CALC")/QOBAG01.bmp"
 

@@ -12,6 +12,16 @@ wl_app_id=io.github.rumoka_calc.rumoka_calc
 wl_border=2 wl_client_w=380 wl_client_h=296
 wl_program_pid=""
 
+# A private runtime folder, home and configuration below $wl_tmp, so that
+# the compositor and the program write nowhere that is shared, and nothing
+# of the X11 session or scale factor the tests were started in.
+wl_private_home() {
+  mkdir -m 700 "$wl_tmp/run"
+  export HOME="$wl_tmp/home" XDG_RUNTIME_DIR="$wl_tmp/run" XDG_CONFIG_HOME="$wl_tmp/config" LANG=C.UTF-8
+  mkdir -p "$HOME" "$XDG_CONFIG_HOME"
+  unset DISPLAY WAYLAND_DISPLAY QT_SCALE_FACTOR
+}
+
 # wl_start_program NAME SOCKET: a private copy of the program beside the
 # default picture in $wl_tmp/NAME (so nothing is written to the build tree),
 # started on the compositor at SOCKET; its output and protocol log go to

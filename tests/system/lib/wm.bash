@@ -115,29 +115,42 @@ wm_close_and_check() {
     x11_fail "closing by $how at $x,$y: the placement file holds: $(cat "$wm_ini" 2>/dev/null)"
 }
 
-# At a scale factor of 2 the server counts twice Qt's pixels: the window
-# opens centred, its drag lands under the pointer, and the placement saved is
-# in Qt's pixels, as a start at that scale reads it.
-wm_scaled_start() {
-  local id x y w h gx gy step
+# wm_start_centred WHAT: a fresh start (no placement file) whose window must
+# show centred; sets the caller's id, x, y, w and h. Environment given before
+# the call reaches the program.
+wm_start_centred() {
   rm -f "$wm_ini"
-  QT_SCALE_FACTOR=2 x11_start_program calc
-  id=$(x11_wait_window "$title" 30) || x11_fail "no window at scale 2"
-  wm_wait_active "$id" "at scale 2"
+  x11_start_program calc
+  id=$(x11_wait_window "$title" 30) || x11_fail "$1: no window"
+  wm_wait_active "$id" "$1"
   sleep 0.2
   read -r x y w h <<<"$(wm_geometry "$id")"
-  wm_expect_at "$id" $(((1024 - w) / 2)) $(((768 - h) / 2)) "at scale 2, centred"
+  wm_expect_at "$id" $(((1024 - w) / 2)) $(((768 - h) / 2)) "$1, centred"
   read -r x y w h <<<"$(wm_geometry "$id")"
-  gx=$((x + 150)) gy=$((y + 10))
+}
+
+# wm_drag_strip WHAT DX DY: drags window $id (at $x,$y) by its strip, the
+# pointer going along both axes; the window must land under the pointer.
+wm_drag_strip() {
+  local gx=$((x + 150)) gy=$((y + 10)) step
   xdotool mousemove $gx $gy
   sleep 0.1
   xdotool mousedown 1
   for step in 1 2 3 4 5; do
-    xdotool mousemove $((gx + 12 * step)) $((gy + 8 * step))
+    xdotool mousemove $((gx + $2 * step / 5)) $((gy + $3 * step / 5))
     sleep 0.05
   done
   xdotool mouseup 1
-  wm_expect_at "$id" $((x + 60)) $((y + 40)) "at scale 2, after dragging the strip by 60,40"
+  wm_expect_at "$id" $((x + $2)) $((y + $3)) "$1, after dragging the strip by $2,$3"
+}
+
+# At a scale factor of 2 the server counts twice Qt's pixels: the window
+# opens centred, its drag lands under the pointer, and the placement saved is
+# in Qt's pixels, as a start at that scale reads it.
+wm_scaled_start() {
+  local id x y w h
+  QT_SCALE_FACTOR=2 wm_start_centred "at scale 2"
+  wm_drag_strip "at scale 2" 60 40
   x11_helper close "$id"
   x11_wait_exit "$calc" 20 || x11_fail "at scale 2, closing does not end the program"
   x=$(((x + 60) / 2)) y=$(((y + 40) / 2))
@@ -175,14 +188,7 @@ wm_test() {
   # shows. A window caught while the manager places it must stay where the
   # manager puts it: reading its place must never move it.
   for run in $(seq 10); do
-    rm -f "$wm_ini"
-    x11_start_program calc
-    id=$(x11_wait_window "$title" 30) || x11_fail "start $run shows no window"
-    wm_wait_active "$id" "start $run"
-    sleep 0.2
-    read -r x y w h <<<"$(wm_geometry "$id")"
-    wm_expect_at "$id" $(((1024 - w) / 2)) $(((768 - h) / 2)) "start $run, centred"
-    read -r x y w h <<<"$(wm_geometry "$id")"
+    wm_start_centred "start $run"
     if [ "$run" = 1 ]; then
       # No title bar or border of the manager's around the window: its frame
       # is the window itself, and its own strip is at its top.
@@ -201,18 +207,8 @@ wm_test() {
       [ "$(wm_geometry "$id")" = "$x $y $w $h" ] || x11_fail "maximising changed the window: $(wm_geometry "$id")"
       xprop -id "$id" _NET_WM_STATE | grep -q MAXIMIZED && x11_fail "$wm marks the window maximised"
     fi
-    # The pointer goes along on both axes, towards the middle of the screen
-    # (managers hold windows back at its edges); the window must follow it.
-    local gx=$((x + 150)) gy=$((y + 10)) dx=$((x < 320 ? 70 : -60)) dy=$((y < 220 ? 50 : -40)) step
-    xdotool mousemove $gx $gy
-    sleep 0.1
-    xdotool mousedown 1
-    for step in 1 2 3 4 5; do
-      xdotool mousemove $((gx + dx * step / 5)) $((gy + dy * step / 5))
-      sleep 0.05
-    done
-    xdotool mouseup 1
-    wm_expect_at "$id" $((x + dx)) $((y + dy)) "start $run, after dragging the strip by $dx,$dy"
+    # Towards the middle of the screen: managers hold windows back at its edges.
+    wm_drag_strip "start $run" $((x < 320 ? 70 : -60)) $((y < 220 ? 50 : -40))
     wm_close_and_check "$id" "${closes[$((run % 3))]}"
   done
 

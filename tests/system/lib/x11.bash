@@ -66,6 +66,17 @@ x11_setup() {
   export DISPLAY=":$display"
 }
 
+# x11_own_session_bus "$0" "$@": runs the calling script again on a session
+# bus of its own, which ends with it, and so on an accessibility bus of its
+# own, never the desktop's. Call it before x11_setup; x11_setup then leaves
+# that bus in place.
+x11_own_session_bus() {
+  unset AT_SPI_BUS_ADDRESS
+  if [ -z "${RUMOKA_PRIVATE_BUS:-}" ]; then
+    RUMOKA_PRIVATE_BUS=1 exec dbus-run-session -- bash "$@"
+  fi
+}
+
 x11_helper() {
   python3 "$(dirname "${BASH_SOURCE[0]}")/xhelper.py" "$@"
 }
