@@ -8,9 +8,9 @@
 #include <QSet>
 #include <QString>
 
-#include "ui/accessibility.h"
-#include "ui/form5.h"
-#include "ui/gradient_caption.h"
+#include "ui/accessibility/accessibility.h"
+#include "ui/titlebar/gradient_caption.h"
+#include "ui/window/form5.h"
 
 namespace {
 

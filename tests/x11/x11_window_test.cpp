@@ -15,9 +15,9 @@
 #include <vector>
 #include <xcb/xcb.h>
 
-#include "ui/form5.h"
-#include "ui/form_storage.h"
-#include "ui/x11_window.h"
+#include "ui/desktop/x11_window.h"
+#include "ui/placement/form_storage.h"
+#include "ui/window/form5.h"
 #include "wait_for.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "ui/application.h"
+#include "ui/app/application.h"
 
 #include <QEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 
-#include "ui/app_title.h"
-#include "ui/error_box.h"
+#include "ui/report/app_title.h"
+#include "ui/report/error_box.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/form5.h"
+#include "ui/window/form5.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,12 +15,12 @@
 #include <array>
 #include <qdrawutil.h>
 
-#include "ui/accessibility.h"
-#include "ui/application.h"
-#include "ui/gradient_caption.h"
-#include "ui/keymap.h"
-#include "ui/layout.h"
-#include "ui/startup_timeline.h"
+#include "ui/accessibility/accessibility.h"
+#include "ui/app/application.h"
+#include "ui/keys/keymap.h"
+#include "ui/report/startup_timeline.h"
+#include "ui/titlebar/gradient_caption.h"
+#include "ui/window/layout.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/x11_window.h"
+#include "ui/desktop/x11_window.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -8,7 +8,7 @@
 #include <QAbstractButton>
 #include <cstdint>
 
-#include "ui/colors.h"
+#include "ui/looks/colors.h"
 
 class TSpeedButton : public QAbstractButton {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "ui/controls.h"
+#include "ui/controls/controls.h"
 
 #include <QAccessible>
 #include <QKeyEvent>

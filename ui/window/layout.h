@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "ui/colors.h"
-#include "ui/controls.h"
+#include "ui/controls/controls.h"
+#include "ui/looks/colors.h"
 
 namespace layout {
 

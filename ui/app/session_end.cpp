@@ -1,4 +1,4 @@
-#include "ui/session_end.h"
+#include "ui/app/session_end.h"
 
 #include <QApplication>
 #include <QEvent>

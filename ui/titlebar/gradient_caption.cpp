@@ -1,4 +1,4 @@
-#include "ui/gradient_caption.h"
+#include "ui/titlebar/gradient_caption.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -14,7 +14,7 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "ui/x11_window.h"
+#include "ui/desktop/x11_window.h"
 
 namespace {
 

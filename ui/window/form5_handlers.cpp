@@ -4,10 +4,10 @@
 #include <QDropEvent>
 #include <QMimeData>
 
-#include "ui/application.h"
+#include "ui/app/application.h"
 #include "ui/background/save_background.h"
-#include "ui/form5.h"
-#include "ui/layout.h"
+#include "ui/window/form5.h"
+#include "ui/window/layout.h"
 
 using layout::TKeyGroup;
 

@@ -21,10 +21,10 @@
 #include "core/engine.h"
 #include "ui/background/background.h"
 #include "ui/background/picture_dialog.h"
-#include "ui/colors.h"
-#include "ui/controls.h"
-#include "ui/form_storage.h"
-#include "ui/speed_button.h"
+#include "ui/controls/controls.h"
+#include "ui/controls/speed_button.h"
+#include "ui/looks/colors.h"
+#include "ui/placement/form_storage.h"
 
 class QColorDialog;
 class QDropEvent;

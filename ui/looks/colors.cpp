@@ -1,4 +1,4 @@
-#include "ui/colors.h"
+#include "ui/looks/colors.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -1,4 +1,4 @@
-#include "ui/app_title.h"
+#include "ui/report/app_title.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #ifdef RUMOKA_STARTUP_TIMELINE
-#include "ui/startup_timeline.h"
+#include "ui/report/startup_timeline.h"
 
 #include <unistd.h>
 

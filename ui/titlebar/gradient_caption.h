@@ -20,7 +20,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "ui/colors.h"
+#include "ui/looks/colors.h"
 
 class QAction;
 class QFontMetrics;

@@ -7,7 +7,7 @@
 #include <QTranslator>
 #include <functional>
 
-#include "ui/error_box.h"
+#include "ui/report/error_box.h"
 
 class TApplication : public QApplication {
   Q_OBJECT

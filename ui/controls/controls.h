@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "ui/colors.h"
+#include "ui/looks/colors.h"
 
 enum class TAlignment : uint8_t { taLeftJustify, taRightJustify };
 

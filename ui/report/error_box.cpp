@@ -1,4 +1,4 @@
-#include "ui/error_box.h"
+#include "ui/report/error_box.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,7 +10,7 @@
 #include <new>
 
 #include "base/errors.h"
-#include "ui/app_title.h"
+#include "ui/report/app_title.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/form_storage.h"
+#include "ui/placement/form_storage.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "base/errors.h"
-#include "ui/x11_window.h"
+#include "ui/desktop/x11_window.h"
 
 namespace fs = std::filesystem;
 

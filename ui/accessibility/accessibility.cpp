@@ -1,4 +1,4 @@
-#include "ui/accessibility.h"
+#include "ui/accessibility/accessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "ui/background/background.h"
-#include "ui/controls.h"
-#include "ui/gradient_caption.h"
-#include "ui/layout.h"
+#include "ui/controls/controls.h"
+#include "ui/titlebar/gradient_caption.h"
+#include "ui/window/layout.h"
 
 namespace {
 
