@@ -7,41 +7,10 @@
 #include "ui/report/app_title.h"
 #include "ui/report/error_box.h"
 
-namespace {
-
-// Whether showing a modal box now would run an event loop inside painting.
-bool IsPaintingEvent(const QEvent* event) {
-  switch (event->type()) {
-    case QEvent::Paint:
-    case QEvent::UpdateRequest:
-    case QEvent::UpdateLater: return true;
-    default: return false;
-  }
-}
-
-}  // namespace
-
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   return DeliverReportingFailures(event, [&] { return QApplication::notify(receiver, event); });
-}
-
-bool DeliverReportingFailures(const QEvent* event, const std::function<bool()>& deliver) {
-  try {
-    return deliver();
-  } catch (...) {
-    std::exception_ptr failure = std::current_exception();
-    if (event && IsPaintingEvent(event) && qApp) {
-      // The box's own event loop must not run inside a paint: report once
-      // the paint is over.
-      QMetaObject::invokeMethod(
-          qApp, [failure] { ShowException(failure); }, Qt::QueuedConnection);
-    } else {
-      ShowException(failure);
-    }
-    return false;
-  }
 }
 
 QString TApplication::Title() { return ApplicationTitle(); }

@@ -1,13 +1,11 @@
 #pragma once
 // The application object: Qt's application with the program's title and an
-// event delivery that never lets a failure cross Qt's event loop.
+// event delivery that never lets a failure cross Qt's event loop
+// (DeliverReportingFailures in ui/report/error_box.h).
 
 #include <QApplication>
 #include <QString>
 #include <QTranslator>
-#include <functional>
-
-#include "ui/report/error_box.h"
 
 class TApplication : public QApplication {
   Q_OBJECT
@@ -32,20 +30,3 @@ class TApplication : public QApplication {
 // boxes' buttons) for the desktop's language; the translator, owned by
 // `app`, or null when Qt has none for that language.
 QTranslator* InstallQtTranslations(QCoreApplication& app);
-
-// Runs `deliver`, the delivery of `event`, and reports a failure that leaves
-// it; false when it failed. TApplication::notify delivers every event
-// through it. A failure while painting is reported after the paint.
-bool DeliverReportingFailures(const QEvent* event, const std::function<bool()>& deliver);
-
-// Runs an event handler and reports its failure in the error box right
-// there, so that the failure never unwinds through Qt's own frames, which
-// do not clean up on that path. notify() stays the last resort.
-template <class Handler>
-void RunReporting(Handler&& handler) noexcept {
-  try {
-    handler();
-  } catch (...) {
-    ShowException(std::current_exception());
-  }
-}

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
@@ -128,4 +129,35 @@ void ShowAlreadyRunning(const QString& caption) {
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
+}
+
+namespace {
+
+// Whether showing a modal box now would run an event loop inside painting.
+bool IsPaintingEvent(const QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Paint:
+    case QEvent::UpdateRequest:
+    case QEvent::UpdateLater: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool DeliverReportingFailures(const QEvent* event, const std::function<bool()>& deliver) {
+  try {
+    return deliver();
+  } catch (...) {
+    std::exception_ptr failure = std::current_exception();
+    if (event && IsPaintingEvent(event) && qApp) {
+      // The box's own event loop must not run inside a paint: report once
+      // the paint is over.
+      QMetaObject::invokeMethod(
+          qApp, [failure] { ShowException(failure); }, Qt::QueuedConnection);
+    } else {
+      ShowException(failure);
+    }
+    return false;
+  }
 }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+class QEvent;
+
 // What shows a report; the default is the message box. Tests replace it to
 // read what would have been shown.
 using TErrorReporter = std::function<void(const QString& caption, const QString& text)>;
@@ -31,3 +33,20 @@ void ShowErrorBox(const QString& caption, const QString& text);
 // The second copy's message "Application Already Running": no icon, one OK
 // button that Enter, Esc and the close box all trigger, centred on the screen.
 void ShowAlreadyRunning(const QString& caption);
+
+// Runs `deliver`, the delivery of `event`, and reports a failure that leaves
+// it; false when it failed. The application object delivers every
+// event through it. A failure while painting is reported after the paint.
+bool DeliverReportingFailures(const QEvent* event, const std::function<bool()>& deliver);
+
+// Runs an event handler and reports its failure in the error box right
+// there, so that the failure never unwinds through Qt's own frames, which
+// do not clean up on that path. notify() stays the last resort.
+template <class Handler>
+void RunReporting(Handler&& handler) noexcept {
+  try {
+    handler();
+  } catch (...) {
+    ShowException(std::current_exception());
+  }
+}

@@ -16,8 +16,8 @@
 #include <qdrawutil.h>
 
 #include "ui/accessibility/accessibility.h"
-#include "ui/app/application.h"
 #include "ui/keys/keymap.h"
+#include "ui/report/error_box.h"
 #include "ui/report/startup_timeline.h"
 #include "ui/titlebar/gradient_caption.h"
 #include "ui/window/layout.h"

@@ -4,8 +4,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 
-#include "ui/app/application.h"
 #include "ui/background/save_background.h"
+#include "ui/report/error_box.h"
 #include "ui/window/form5.h"
 #include "ui/window/layout.h"
 
