@@ -14,7 +14,6 @@
 #include "ui/background/background.h"
 #include "ui/controls/controls.h"
 #include "ui/titlebar/gradient_caption.h"
-#include "ui/window/layout.h"
 
 namespace {
 
@@ -248,15 +247,6 @@ void NameTitleBar(QWidget* titleBar, const QString& title) {
       button->setAccessibleName(QString::fromUtf8(name));
     }
   }
-}
-
-QString KeyAccessibleName(int number) {
-  for (const layout::TControlSpec& entry : layout::kClientControls) {
-    if (entry.Kind == layout::TControlKind::ckSpeedButton && entry.Number == number) {
-      return FromView(entry.AccessibleName);
-    }
-  }
-  return {};
 }
 
 bool ScreenReaderListens() { return g_pretend_listening || QAccessible::isActive(); }

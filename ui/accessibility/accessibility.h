@@ -26,10 +26,6 @@ void SetAccessibleTexts(QWidget* control, std::string_view name, std::string_vie
 // Names the title bar and its buttons; the bar is read by the window's title.
 void NameTitleBar(QWidget* titleBar, const QString& title);
 
-// The spoken name of a calculator key, by its SpeedButton number; empty for
-// numbers without a key.
-QString KeyAccessibleName(int number);
-
 // Whether a screen reader listens (Qt's accessibility is active), or tests
 // on a platform without accessibility pretend one does.
 bool ScreenReaderListens();

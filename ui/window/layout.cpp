@@ -12,4 +12,11 @@ std::string ControlName(const TControlSpec& entry) {
   return name + std::to_string(entry.Number);
 }
 
+std::string_view KeyAccessibleName(int number) {
+  for (const TControlSpec& entry : kClientControls) {
+    if (entry.Kind == TControlKind::ckSpeedButton && entry.Number == number) return entry.AccessibleName;
+  }
+  return {};
+}
+
 }  // namespace layout

@@ -56,6 +56,10 @@ struct TControlSpec {
 // "SpeedButton12", "Label7", "Button1".
 std::string ControlName(const TControlSpec& entry);
 
+// The spoken name of a calculator key, by its SpeedButton number; empty for
+// numbers without a key.
+std::string_view KeyAccessibleName(int number);
+
 using enum TControlKind;
 using enum THandlerKind;
 using enum TKeyGroup;
