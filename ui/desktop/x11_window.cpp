@@ -11,6 +11,8 @@
 #include <memory>
 #include <xcb/xcb.h>
 
+#include "ui/desktop/platform.h"
+
 namespace x11 {
 namespace {
 
@@ -19,11 +21,6 @@ struct FreeDeleter {
 };
 template <typename T>
 using Reply = std::unique_ptr<T, FreeDeleter>;
-
-xcb_connection_t* Connection() {
-  auto* native = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return native ? native->connection() : nullptr;
-}
 
 xcb_window_t WindowOf(const QWidget& window) {
   const QWindow* handle = window.windowHandle();
@@ -88,6 +85,23 @@ QPoint ToServerCoordinates(const QWidget& window, QPoint point) {
 
 bool OnScreen(const QWidget& window) { return window.isVisible() && !window.isMinimized(); }
 
+// Brings Qt's idea of the window's place in line with the server's each time
+// the window is activated: the manager has placed it by then.
+class TActivationSync : public QObject {
+ public:
+  explicit TActivationSync(QWidget& window) : QObject(&window), window_(window) {
+    window.installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &window_ && event->type() == QEvent::WindowActivate) SyncPosition(window_);
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QWidget& window_;
+};
+
 // What a window manager sends after it moves a window: a ConfigureNotify
 // with the place in root coordinates, which Qt takes as it stands. An empty
 // event mask delivers it to the window's creator alone, this program; the
@@ -108,10 +122,8 @@ void TellPosition(xcb_connection_t* c, xcb_window_t window, const QRect& geometr
 
 }  // namespace
 
-bool Active() { return Connection() != nullptr; }
-
 std::optional<QPoint> WindowOrigin(const QWidget& window) {
-  xcb_connection_t* c = Connection();
+  xcb_connection_t* c = desktop::X11Connection();
   const xcb_window_t id = WindowOf(window);
   if (!c || !id || !OnScreen(window)) return std::nullopt;
   const std::optional<QRect> geometry = ServerGeometry(c, id);
@@ -120,7 +132,7 @@ std::optional<QPoint> WindowOrigin(const QWidget& window) {
 }
 
 std::optional<QPoint> SyncPosition(QWidget& window) {
-  xcb_connection_t* c = Connection();
+  xcb_connection_t* c = desktop::X11Connection();
   const xcb_window_t id = WindowOf(window);
   const QWindow* handle = window.windowHandle();
   if (!c || !id || !handle || !OnScreen(window)) return std::nullopt;
@@ -148,8 +160,10 @@ std::optional<QPoint> SyncPosition(QWidget& window) {
   return ToWidgetCoordinates(window, geometry->topLeft());
 }
 
+void SyncPositionOnActivation(QWidget& window) { new TActivationSync(window); }
+
 bool StartMove(QWidget& window, TMoveKind kind, QPoint global) {
-  xcb_connection_t* c = Connection();
+  xcb_connection_t* c = desktop::X11Connection();
   const xcb_window_t id = WindowOf(window);
   if (!c || !id) return false;
   const xcb_window_t root = RootOf(c, id);

@@ -11,9 +11,6 @@ class QWidget;
 
 namespace x11 {
 
-// True when the program runs on X11 (Qt's xcb platform).
-bool Active();
-
 // Where the window's top-left corner is on the screen, asked of the X server,
 // in the widget's own (device-independent) coordinates. Nothing for a window
 // that is not on the screen (hidden or minimised).
@@ -33,6 +30,10 @@ std::optional<QPoint> WindowOrigin(const QWidget& window);
 // milliseconds later), and a request would pin it there. Returns the true
 // place, as WindowOrigin does.
 std::optional<QPoint> SyncPosition(QWidget& window);
+
+// SyncPosition each time the window is activated, from now on for the
+// window's life: the manager has placed the window by the time it activates it.
+void SyncPositionOnActivation(QWidget& window);
 
 // _NET_WM_MOVERESIZE directions used here.
 enum class TMoveKind { mkPointer = 8, mkKeyboard = 10 };

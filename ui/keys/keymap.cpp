@@ -1,7 +1,6 @@
 #include "ui/keys/keymap.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <chrono>
@@ -10,6 +9,8 @@
 #include <tuple>
 
 #include <xkbcommon/xkbcommon-x11.h>
+
+#include "ui/desktop/platform.h"
 
 namespace keymap {
 namespace {
@@ -307,8 +308,7 @@ class TKeymapSource {
     }
     x11_tried_ = true;
     x11_built_at_ = now;
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = desktop::X11Connection();
     if (!connection) return x11_keymap_.get();
     if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
                                      XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr,
@@ -428,9 +428,8 @@ int32_t VirtualKeyFromEvent(const QKeyEvent& event) {
   keymap::TKeyFacts facts;
   facts.QtKey = event.key();
   facts.Keypad = event.modifiers().testFlag(Qt::KeypadModifier);
-  const QString platform = QGuiApplication::platformName();
-  const bool x11 = platform == QLatin1String("xcb");
-  const bool wayland = platform.startsWith(QLatin1String("wayland"));
+  const bool x11 = desktop::OnX11();
+  const bool wayland = desktop::OnWayland();
   if ((x11 || wayland) && event.nativeScanCode() != 0) {
     facts.Keycode = event.nativeScanCode();
     const xkb_keysym_t eventSym = event.nativeVirtualKey();

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "base/errors.h"
+#include "ui/desktop/platform.h"
 #include "ui/desktop/x11_window.h"
 
 namespace fs = std::filesystem;
@@ -154,9 +155,7 @@ fs::path DefaultPlacementPath() {
 }
 
 TFormStorage::TFormStorage(QWidget& form)
-    : form_(form),
-      path_(DefaultPlacementPath()),
-      can_place_(!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {}
+    : form_(form), path_(DefaultPlacementPath()), can_place_(!desktop::OnWayland()) {}
 
 void TFormStorage::SetIniPath(fs::path path) { path_ = std::move(path); }
 

@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "ui/desktop/platform.h"
 #include "ui/desktop/x11_window.h"
 
 namespace {
@@ -280,10 +281,6 @@ bool TRxGradientCaption::eventFilter(QObject* watched, QEvent* event) {
   if (watched == &form_) {
     switch (event->type()) {
       case QEvent::WindowActivate:
-        // The manager has placed the window by the time it activates it.
-        x11::SyncPosition(form_);
-        update();
-        break;
       case QEvent::ActivationChange:
       case QEvent::WindowDeactivate:
       case QEvent::WindowTitleChange:
@@ -360,7 +357,7 @@ void TRxGradientCaption::mousePressEvent(QMouseEvent* event) {
   }
   // Qt may learn the place just read only when its notice comes back.
   QWindow* window = form_.windowHandle();
-  if (x11::Active() || !window || !window->startSystemMove())
+  if (desktop::OnX11() || !window || !window->startSystemMove())
     drag_offset_ = global - origin.value_or(form_.frameGeometry().topLeft());
   event->accept();
 }

@@ -16,6 +16,7 @@
 #include <qdrawutil.h>
 
 #include "ui/accessibility/accessibility.h"
+#include "ui/desktop/x11_window.h"
 #include "ui/keys/keymap.h"
 #include "ui/report/error_box.h"
 #include "ui/report/startup_timeline.h"
@@ -159,6 +160,7 @@ void TForm5::BuildFrame() {
   frame_layout_->setSpacing(0);
   frame_layout_->setSizeConstraint(QLayout::SetFixedSize);
   RxGradientCaption1 = new TRxGradientCaption(*this);
+  x11::SyncPositionOnActivation(*this);
   RxGradientCaption1->SetFormCaption(ToQString(layout::kCaption));
   frame_layout_->addWidget(RxGradientCaption1);
   NameTitleBar(RxGradientCaption1, windowTitle());
