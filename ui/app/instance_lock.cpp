@@ -6,7 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+
+#include "ui/desktop/folders.h"
 
 namespace {
 
@@ -21,9 +22,8 @@ bool IsPrivateDirectory(const std::string& path) {
 }  // namespace
 
 std::string TInstanceLock::DefaultDirectory() {
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') {
-    if (IsPrivateDirectory(runtime)) return runtime;
-  }
+  if (const std::string runtime = RuntimeDir().string(); !runtime.empty() && IsPrivateDirectory(runtime))
+    return runtime;
   const std::string fallback = "/tmp/rumoka-" + std::to_string(geteuid());
   if (mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) return {};
   return IsPrivateDirectory(fallback) ? fallback : std::string();

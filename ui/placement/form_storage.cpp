@@ -1,19 +1,15 @@
 #include "ui/placement/form_storage.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string_view>
 
 #include "base/errors.h"
+#include "ui/desktop/folders.h"
 #include "ui/desktop/platform.h"
 #include "ui/desktop/x11_window.h"
 
@@ -62,18 +58,6 @@ std::optional<std::array<int, 4>> StoredNormPos(const TIniDocument& doc, const T
   if (!text) text = doc.Get(section, kNormPos);
   if (!text) return std::nullopt;
   return ParseRect(*text);
-}
-
-fs::path ConfigFolder() {
-  // XDG: a relative XDG_CONFIG_HOME is invalid and is to be ignored.
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') return xdg;
-  if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
-    return fs::path(home) / ".config";
-  }
-  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
-    return fs::path(pw->pw_dir) / ".config";
-  }
-  return fs::path(".config");
 }
 
 }  // namespace
@@ -140,18 +124,12 @@ std::vector<std::pair<std::string, std::string>> PlacementKeys(const TPlacementS
 }
 
 fs::path DefaultPlacementPath() {
-  fs::path exe;
-  if (QCoreApplication::instance()) {
-    exe = fs::path(QCoreApplication::applicationFilePath().toStdString());
-  }
-  if (exe.empty()) {
-    std::error_code ec;
-    exe = fs::read_symlink("/proc/self/exe", ec);
-  }
-  fs::path name = exe.filename();
+  fs::path name = ExecutablePath().filename();
   if (name.empty()) name = "rumoka-calc";
   name.replace_extension(".INI");
-  return ConfigFolder() / name;
+  // Without a home folder, in the working folder's .config as ever.
+  const fs::path config = ConfigHome();
+  return (config.empty() ? fs::path(".config") : config) / name;
 }
 
 TFormStorage::TFormStorage(QWidget& form)

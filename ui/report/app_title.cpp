@@ -1,8 +1,10 @@
 #include "ui/report/app_title.h"
 
-#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <optional>
+
+#include "ui/desktop/folders.h"
 
 namespace {
 
@@ -15,8 +17,7 @@ std::optional<QString>& StoredTitle() {
 
 QString ApplicationTitle() {
   if (StoredTitle()) return *StoredTitle();
-  return TitleFromExecutable(QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
-                                                          : QString());
+  return TitleFromExecutable(QFile::decodeName(ExecutablePath().c_str()));
 }
 
 void SetApplicationTitle(const QString& title) { StoredTitle() = title; }
