@@ -62,9 +62,9 @@ char NumberCharOf(char32_t c) {
     case 0xFF0C: return ',';
     case 0xFF45: return 'e';
     case 0xFF25: return 'E';
-    case 0x00A0:  // no-break space
-    case 0x202F:  // narrow no-break space
-    case 0x205F:  // medium mathematical space
+    case 0x00A0:              // no-break space
+    case 0x202F:              // narrow no-break space
+    case 0x205F:              // medium mathematical space
     case 0x3000: return ' ';  // ideographic space
     default: return 0;
   }

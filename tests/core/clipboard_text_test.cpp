@@ -61,7 +61,7 @@ const TPasteCase kPaste[] = {
     // Values: a finite double the display can show and read back.
     {"1E308", 1e308},
     {"1.7976931348623149E308", 1.7976931348623149e308},  // the fifth largest double
-    {"1e-400", 0.0},  // below the smallest subnormal: zero, as typed
+    {"1e-400", 0.0},                                     // below the smallest subnormal: zero, as typed
     {"1e400", kRefused},
     {"1.7976931348623157E308", kRefused},  // the largest: its text reads back as beyond the range
     {"-1.79769313486232E308", kRefused},
@@ -103,11 +103,11 @@ const TPasteCase kPaste[] = {
     {"$5", kRefused},
     {"5%", kRefused},
     {"1/2", kRefused},
-    {"\uFEFF5", kRefused},  // a byte order mark is no blank
+    {"\uFEFF5", kRefused},             // a byte order mark is no blank
     {"\uFF15\uFF10\u5186", kRefused},  // "50 yen"
     {"\xEF\xBC", kRefused},            // a cut UTF-8 sequence
     {"\xC0\xB5", kRefused},            // an overlong "5"
-    {"\xFF" "5", kRefused},
+    {"\xFF\x35", kRefused},            // a stray byte before "5"
 };
 
 class CorePastedNumber : public testing::TestWithParam<TPasteCase> {};
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Core, CorePastedNumber, testing::ValuesIn(kPaste));
 
 TEST(CorePastedNumber, NulInsideIsRefused) {
   EXPECT_FALSE(PastedNumber(std::string("5\0", 2)));
-  EXPECT_FALSE(PastedNumber(std::string("\0" "5", 2)));
+  EXPECT_FALSE(PastedNumber(std::string{'\0', '5'}));
 }
 
 // What Copy puts on the clipboard pastes back as the same number.
