@@ -58,8 +58,9 @@ done
 # what a sanitizer build's runtime reads about the process).
 if command -v strace >/dev/null 2>&1 && strace -qq -o /dev/null true 2>/dev/null; then
   for option in --version --help; do
+    # The leak checker cannot run under a tracer.
     env -u DISPLAY -u WAYLAND_DISPLAY HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run" XDG_CONFIG_HOME="$tmp/config" \
-      strace -f -qq -e trace=open,openat,creat -o "$tmp/trace" "$calc" "$option" >/dev/null
+      ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -qq -e trace=open,openat,creat -o "$tmp/trace" "$calc" "$option" >/dev/null
     opened=$(grep -vE '= -1 |"/(etc/ld\.so|lib/|usr/lib/|lib64/|proc/|sys/|dev/)|\.supp"' "$tmp/trace" |
       grep -E 'open|creat' || true)
     [ -z "$opened" ] || fail "$option opened files: $opened"

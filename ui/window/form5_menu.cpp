@@ -17,8 +17,9 @@ TCalculatorMenu* TForm5::CalculatorMenu() {
   TCalculatorMenu& menu = *calculator_menu_;
   // Queued: the menu is gone before a dialog opens or the look changes.
   auto run = [this](QAction* action, auto what) {
-    connect(action, &QAction::triggered, this, [this, what] { RunReporting([&] { what(this); }); },
-            Qt::QueuedConnection);
+    connect(
+        action, &QAction::triggered, this, [this, what] { RunReporting([&] { what(this); }); },
+        Qt::QueuedConnection);
   };
   run(menu.Copy, [](TForm5* form) { form->MenuCopyClick(form); });
   run(menu.Paste, [](TForm5* form) { form->MenuPasteClick(form); });
@@ -48,8 +49,7 @@ void TForm5::ShowCalculatorMenu(std::optional<QPoint> global) {
 // opens the menu from there, on every platform alike: the menu event that
 // some platforms send after it is left alone.
 void TForm5::contextMenuEvent(QContextMenuEvent* event) {
-  if (event->reason() == QContextMenuEvent::Keyboard ||
-      !Client->geometry().contains(event->pos())) {
+  if (event->reason() == QContextMenuEvent::Keyboard || !Client->geometry().contains(event->pos())) {
     event->ignore();
     return;
   }

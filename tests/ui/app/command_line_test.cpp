@@ -2,8 +2,8 @@
 // real program without a display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -21,7 +21,13 @@ std::optional<std::string> Answer(std::vector<const char*> args) {
 TEST(CommandLine, AnswersTheFirstOfItsTwoOptions) {
   const std::optional<std::string> version = Answer({"--version"});
   ASSERT_TRUE(version);
-  EXPECT_TRUE(std::regex_match(*version, std::regex("rumoka-calc [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << *version;
+  // "rumoka-calc 1.2.3" and a newline.
+  const std::string prefix = "rumoka-calc ";
+  ASSERT_EQ(version->rfind(prefix, 0), 0u) << *version;
+  const std::string number = version->substr(prefix.size());
+  EXPECT_EQ(number.find_first_not_of("0123456789.\n"), std::string::npos) << *version;
+  EXPECT_EQ(std::count(number.begin(), number.end(), '.'), 2) << *version;
+  EXPECT_EQ(number.find('\n'), number.size() - 1) << *version;
   const std::optional<std::string> help = Answer({"--help"});
   ASSERT_TRUE(help);
   EXPECT_EQ(help->rfind("Usage: rumoka-calc [--help | --version]\n", 0), 0u) << *help;

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/wait_for.h"
 #include "ui/accessibility/accessibility.h"
 #include "ui/titlebar/gradient_caption.h"
 #include "ui/window/calculator_menu.h"
 #include "ui/window/form5.h"
-#include "tests/ui/wait_for.h"
 
 namespace {
 
@@ -120,9 +120,9 @@ TEST(CalculatorMenuTexts, FollowTheWindowMenusLanguage) {
 TEST_F(CalculatorMenuTest, ItemsInOrderWithoutShortcutsOfTheirOwn) {
   const QList<QAction*> actions = Menu()->actions();
   ASSERT_EQ(actions.size(), 9);
-  const QList<QAction*> expected{Menu()->Copy,        Menu()->Paste,          actions[2],
-                                 Menu()->LoadPicture, Menu()->DefaultPicture, Menu()->PlainLook,
-                                 Menu()->KeyColor,    actions[7],             Menu()->Help};
+  const QList<QAction*> expected{
+      Menu()->Copy,      Menu()->Paste,    actions[2], Menu()->LoadPicture, Menu()->DefaultPicture,
+      Menu()->PlainLook, Menu()->KeyColor, actions[7], Menu()->Help};
   EXPECT_EQ(actions, expected);
   EXPECT_TRUE(actions[2]->isSeparator() && actions[7]->isSeparator());
   EXPECT_TRUE(Menu()->Paste->text().endsWith(QStringLiteral("\tCtrl+V")));
@@ -134,10 +134,12 @@ TEST_F(CalculatorMenuTest, ItemsInOrderWithoutShortcutsOfTheirOwn) {
 // A right-click on anything in the client area opens it where the pointer
 // is; on the title strip it does not (the strip has its window menu).
 TEST_F(CalculatorMenuTest, OpensOnARightClickOnTheClientArea) {
-  const std::vector<std::pair<const char*, QWidget*>> targets{
-      {"a calculator key", form.SpeedButton7}, {"LOAD", form.SpeedButton28},
-      {"the main display", form.Label1},       {"the memory display's panel", form.Panel2},
-      {"the picture", form.Image1},            {"the client area", form.Client}};
+  const std::vector<std::pair<const char*, QWidget*>> targets{{"a calculator key", form.SpeedButton7},
+                                                              {"LOAD", form.SpeedButton28},
+                                                              {"the main display", form.Label1},
+                                                              {"the memory display's panel", form.Panel2},
+                                                              {"the picture", form.Image1},
+                                                              {"the client area", form.Client}};
   for (const auto& [what, target] : targets) {
     RightClick(target, QPoint(2, 2));
     ASSERT_TRUE(MenuShown()) << what;
@@ -267,12 +269,8 @@ TEST_F(CalculatorMenuTest, CopyTakesTheDisplayAsShown) {
     const char* copied;         // nullptr: nothing to copy
   };
   const Case cases[] = {
-      {{55, 55, 55}, "777"},
-      {{49, 50, 190}, "12"},
-      {{49, 111, 56, 13}, "0.125"},
-      {{49, 190, 53, 32}, "-1.5"},
-      {{190}, nullptr},
-      {{53, 32, 8}, nullptr},  // "-"
+      {{55, 55, 55}, "777"},       {{49, 50, 190}, "12"}, {{49, 111, 56, 13}, "0.125"},
+      {{49, 190, 53, 32}, "-1.5"}, {{190}, nullptr},      {{53, 32, 8}, nullptr},  // "-"
   };
   for (const Case& c : cases) {
     Press({65});
@@ -313,8 +311,14 @@ TEST_F(CalculatorMenuTest, PasteTakesOneNumberOnly) {
     const char* main;  // after "2 +" and the paste; "2" when refused
   };
   const Case cases[] = {
-      {"1,234.5", "1234.5"}, {" \uFF14\uFF12\n", "42"}, {"\u22127", "-7"}, {"1e-3", "0.001"},
-      {"1,5", "2"},          {"abc", "2"},             {"", "2"},         {"1e400", "2"},
+      {"1,234.5", "1234.5"},
+      {" \uFF14\uFF12\n", "42"},
+      {"\u22127", "-7"},
+      {"1e-3", "0.001"},
+      {"1,5", "2"},
+      {"abc", "2"},
+      {"", "2"},
+      {"1e400", "2"},
   };
   for (const Case& c : cases) {
     Press({65, 50, 107});
