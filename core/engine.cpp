@@ -5,6 +5,7 @@
 // by reading it back as a number. That is why "-" (backspace on "-5") or
 // 309 nines can sit on the display: the next command finds them
 // unconvertible and puts the running result there instead.
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -173,13 +174,7 @@ void TCalcEngine::HandleKey(int32_t code) {
     }
     case TCommand::cmMemoryRecall:
       if (s.Memory == 0.0) return;
-      display_.SetMainText(NumberToText(s.Memory));
-      if (s.AfterEquals == 1) {
-        s.Accumulator = s.Memory;
-        s.AfterEquals = 0;
-        s.PendingOp = opEquals;
-      }
-      s.NewNumber = 0;  // digits extend the recalled text
+      Recall(s.Memory);
       return;
     case TCommand::cmHelpToggle: display_.ToggleHelpPanel(); return;
     case TCommand::cmDivide: ApplyOperator(opDivide); return;
@@ -188,6 +183,22 @@ void TCalcEngine::HandleKey(int32_t code) {
     case TCommand::cmAdd: ApplyOperator(opAdd); return;
     case TCommand::cmEquals: ApplyOperator(opEquals); return;
   }
+}
+
+void TCalcEngine::EnterNumber(double value) {
+  if (!std::isfinite(value)) throw std::invalid_argument("not a finite number: " + std::to_string(value));
+  Recall(value);
+}
+
+void TCalcEngine::Recall(double value) {
+  TCalcState& s = state_;
+  display_.SetMainText(NumberToText(value));
+  if (s.AfterEquals == 1) {
+    s.Accumulator = value;
+    s.AfterEquals = 0;
+    s.PendingOp = opEquals;
+  }
+  s.NewNumber = 0;  // digits extend the recalled text
 }
 
 void TCalcEngine::ApplyOperator(TOperator op) {

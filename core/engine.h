@@ -42,11 +42,17 @@ class TCalcEngine {
   void HandleKey(int32_t code);
   // Throws std::invalid_argument for a value outside the five operators.
   void ApplyOperator(TOperator op);
+  // Enters a number from outside (a paste) as memory recall enters the
+  // memory, zero included: shown, a new calculation after equals, extended
+  // by the digits typed next. Throws std::invalid_argument unless finite.
+  void EnterNumber(double value);
 
   const TCalcState& State() const { return state_; }
   TCalcState& State() { return state_; }
 
  private:
+  void Recall(double value);
+
   TCalcDisplay& display_;
   TCalcState state_;
 };

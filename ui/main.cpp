@@ -1,6 +1,7 @@
-// The program's entry: one copy at a time, the application title, the main
-// window and its event loop. Every path ends with exit code 0, but for a
-// start where no display can be reached (exit code 1).
+// The program's entry: the command line's options, then one copy at a time,
+// the application title, the main window and its event loop. Every path ends
+// with exit code 0, but for a start where no display can be reached and an
+// option's answer that cannot be written (exit code 1).
 
 #include <QFont>
 #include <QIcon>
@@ -9,6 +10,7 @@
 #include <fontconfig/fontconfig.h>
 #include <malloc.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "ui/app/application.h"
+#include "ui/app/command_line.h"
 #include "ui/app/instance_lock.h"
 #include "ui/app/session_end.h"
 #include "ui/icon.xpm"
@@ -131,6 +134,8 @@ class TFontConfigWarmUp {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --version and --help need no display, no file and no lock.
+  if (const std::optional<int> answered = AnswerCommandLine(argc, argv)) return *answered;
   StartupMark("main");
   // One malloc arena for every thread: the helper threads' leftovers (the
   // font configuration's parsing) would otherwise stay in arenas of their

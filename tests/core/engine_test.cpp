@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -337,6 +338,80 @@ TEST(CoreEngine, ResultsKeepFullPrecision) {
   EXPECT_EQ(run.engine.State().Accumulator, 1.0);
   for (const char* k : {"1", "/", "3", "=", "M+"}) run.Press(k);
   EXPECT_EQ(run.engine.State().Memory, 0.333333333333333);
+}
+
+// A pasted number enters as memory recall enters that value: after any
+// start, the texts and the state are those of setting the memory and
+// pressing RM (the memory itself aside).
+TEST(CoreEngine, EnteredNumberActsAsARecallOfIt) {
+  const char* kBefore[] = {"",    "7",           "2 + 3 =", "2 + 3 = =", "2 +",
+                           "5 .", "9 + 5 CS BS", "5 / 0 =", "AC",        "1 M+"};
+  for (const char* before : kBefore) {
+    for (double value : {12.5, -3.0, 1e-5, 1e20, DBL_MIN}) {
+      SCOPED_TRACE(std::string("after \"") + before + "\", " + NumberToText(value).str());
+      TRun pasted, recalled;
+      for (const auto& k : Split(before)) {
+        pasted.Press(k);
+        recalled.Press(k);
+      }
+      pasted.engine.EnterNumber(value);
+      const double memory = recalled.engine.State().Memory;
+      recalled.engine.State().Memory = value;
+      ASSERT_EQ(recalled.Press("RM"), "");
+      recalled.engine.State().Memory = memory;
+      EXPECT_EQ(pasted.display.main_, recalled.display.main_);
+      EXPECT_EQ(pasted.display.operator_, recalled.display.operator_);
+      EXPECT_EQ(pasted.display.memory_, recalled.display.memory_);
+      ExpectSameState(pasted.engine.State(), recalled.engine.State());
+      // And it goes on alike.
+      for (const char* k : {"4", "X", "2", "="}) {
+        EXPECT_EQ(pasted.Press(k), recalled.Press(k));
+        EXPECT_EQ(pasted.display.main_, recalled.display.main_);
+      }
+    }
+  }
+}
+
+// Unlike a recall of an empty memory, zero is entered.
+TEST(CoreEngine, EnteredZeroIsEntered) {
+  TRun run;
+  for (const char* k : {"2", "+", "3", "="}) run.Press(k);
+  run.engine.EnterNumber(-0.0);
+  EXPECT_EQ(run.display.main_, "0");
+  EXPECT_EQ(run.engine.State().PendingOp, opEquals);
+  EXPECT_EQ(run.engine.State().NewNumber, 0);
+  run.Press("+");
+  EXPECT_EQ(run.display.main_, "0");  // a new calculation, not 5 + 0
+}
+
+TEST(CoreEngine, EnteredNumberInACalculation) {
+  TRun run;
+  // After an operator it is the operand; digits typed next extend it.
+  for (const char* k : {"1", "0", "+"}) run.Press(k);
+  run.engine.EnterNumber(1234.5);
+  EXPECT_EQ(run.display.main_, "1234.5");
+  run.Press("6");
+  EXPECT_EQ(run.display.main_, "1234.56");
+  run.Press("=");
+  EXPECT_EQ(run.display.main_, "1244.56");
+  // After equals it starts a new calculation; the display's text is the operand.
+  run.engine.EnterNumber(1.0 / 3.0);
+  EXPECT_EQ(run.display.main_, "0.333333333333333");
+  EXPECT_EQ(run.engine.State().Accumulator, 1.0 / 3.0);  // what clear entry would show
+  for (const char* k : {"X", "3", "="}) run.Press(k);
+  EXPECT_EQ(run.display.main_, "0.999999999999999");
+}
+
+TEST(CoreEngine, EnterNumberRefusesWhatIsNoNumber) {
+  TRun run;
+  run.Press("7");
+  const TCalcState before = run.engine.State();
+  for (double v : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                   std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_THROW(run.engine.EnterNumber(v), std::invalid_argument);
+  }
+  EXPECT_EQ(run.display.main_, "7");
+  ExpectSameState(run.engine.State(), before);
 }
 
 TEST(CoreEngine, ApplyOperatorRejectsUnknownOperators) {

@@ -68,11 +68,12 @@ QIcon TitleBarIcon(const QStyle& style, QStyle::StandardPixmap glyph, const QWid
   return icon;
 }
 
-// The texts the desktop's own window menus use: Japanese under a Japanese
-// locale, as Qt's own dialogs follow the locale, English otherwise.
+bool MenusInJapanese(const QLocale& locale) { return locale.language() == QLocale::Japanese; }
+
+// The texts the desktop's own window menus use.
 // clang-format off
 TWindowMenuTexts WindowMenuTexts(const QLocale& locale) {
-  if (locale.language() == QLocale::Japanese) {
+  if (MenusInJapanese(locale)) {
     return {QString::fromUtf8("元のサイズに戻す(&R)"), QString::fromUtf8("移動(&M)"),
             QString::fromUtf8("サイズ変更(&S)"),       QString::fromUtf8("最小化(&N)"),
             QString::fromUtf8("最大化(&X)"),           QString::fromUtf8("閉じる(&C)"),

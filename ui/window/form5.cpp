@@ -71,6 +71,11 @@ QString Spoken(const QString& number) {
   return number.endsWith(u'.') ? number.chopped(1) + QStringLiteral(" point") : number;
 }
 
+// Keys the window acts on itself after the calculator has had them.
+constexpr int32_t kVkApps = 93;  // the Menu key
+constexpr int32_t kVkF10 = 121;
+constexpr int32_t kVkV = 86;
+
 int32_t TagOf(const QObject* sender) {
   if (auto* key = qobject_cast<const TSpeedButton*>(sender)) return key->Tag;
   if (auto* button = dynamic_cast<const TButton*>(sender)) return button->Tag;
@@ -325,6 +330,12 @@ void TForm5::HandleKey(int32_t code) {
   SpeakChanges(before);
 }
 
+void TForm5::EnterNumber(double value) {
+  const TDisplaysSeen before = SeeDisplays();
+  engine_.EnterNumber(value);
+  SpeakChanges(before);
+}
+
 TForm5::TDisplaysSeen TForm5::SeeDisplays() const {
   const QWidget* focused = focusWidget();
   return {Label1->Caption(), Label2->Caption(), Label3->Caption(), HelpPanelShown(),
@@ -453,11 +464,17 @@ void TForm5::ApplyThemeColors() {
 void TForm5::keyPressEvent(QKeyEvent* event) {
   RunReporting([&] { FormKeyDown(this, *event); });
   QWidget::keyPressEvent(event);
-  // The calculator has had the key; then the window's own Alt keys act, as
-  // a desktop's would: Alt+Space opens the window menu, Alt+F4 closes.
-  // (Where the window manager binds them, they never get here.)
+  // The calculator has had the key (none of these has a command there); then
+  // the window's own keys act, as a desktop's would: the Menu key and
+  // Shift+F10 open the calculator's menu, Ctrl+V pastes, Alt+Space opens the
+  // window menu, Alt+F4 closes. (Where the window manager binds the Alt
+  // keys, they never get here.) By the physical key, as the calculator's.
   const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-  if (modifiers != Qt::AltModifier || event->isAutoRepeat()) return;
+  if (event->isAutoRepeat()) return;
+  const int32_t code = VirtualKeyFromEvent(*event);
+  if (code == kVkApps || (code == kVkF10 && modifiers == Qt::ShiftModifier)) ShowCalculatorMenu();
+  if (code == kVkV && modifiers == Qt::ControlModifier) RunReporting([&] { MenuPasteClick(this); });
+  if (modifiers != Qt::AltModifier) return;
   if (event->key() == Qt::Key_Space) RxGradientCaption1->ShowWindowMenu();
   if (event->key() == Qt::Key_F4) QTimer::singleShot(0, this, &QWidget::close);
 }

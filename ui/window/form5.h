@@ -8,6 +8,7 @@
 // border; inside it the gradient title bar `RxGradientCaption1` lies above
 // `Client` (380 x 296), which parents every control.
 
+#include <QPoint>
 #include <QWidget>
 #include <cstdint>
 #include <exception>
@@ -27,9 +28,11 @@
 #include "ui/placement/form_storage.h"
 
 class QColorDialog;
+class QContextMenuEvent;
 class QDropEvent;
 class QKeyEvent;
 class QVBoxLayout;
+class TCalculatorMenu;
 class TRxGradientCaption;
 
 namespace layout {
@@ -79,6 +82,8 @@ class TForm5 : public QWidget, public TCalcDisplay {
 
   // The calculator. HandleKey lets the core's failures through to the event loop.
   void HandleKey(int32_t code);
+  // A number from outside (Paste), entered as a memory recall of it.
+  void EnterNumber(double value);
   TCalcEngine& Engine() { return engine_; }
 
   // TCalcDisplay, backed by Label1, Label2, Label3 and Panel3.
@@ -119,6 +124,18 @@ class TForm5 : public QWidget, public TCalcDisplay {
   void SpeedButtonBKClick(QObject* Sender);
   void WMDropFiles(QDropEvent& event);
 
+  // The calculator's menu (calculator_menu.h), built at first use. A
+  // right-click on the client area, the Menu key and Shift+F10 open it; its
+  // last five items click the LOAD, DEFAULT, BK, COL and ? keys.
+  TCalculatorMenu* CalculatorMenu();
+  // Opens it at `global`, or without a place below the main display.
+  void ShowCalculatorMenu(std::optional<QPoint> global = std::nullopt);
+  // Copy: the main display's number onto the clipboard, as shown but for a
+  // trailing point. Paste: the clipboard's number into the calculator, as a
+  // memory recall of it; anything else on the clipboard changes nothing.
+  void MenuCopyClick(QObject* Sender);
+  void MenuPasteClick(QObject* Sender);
+
   // Draws a BMP file stretched over the background; nothing when no regular
   // file exists at path. Chosen and dropped files go to DrawPictureFile,
   // which picks the decoder by the extension.
@@ -154,6 +171,7 @@ class TForm5 : public QWidget, public TCalcDisplay {
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   bool focusNextPrevChild(bool next) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -186,5 +204,6 @@ class TForm5 : public QWidget, public TCalcDisplay {
   std::string main_text_ = "0";
   TCalcEngine engine_{*this};
   bool first_show_done_ = false;
+  TCalculatorMenu* calculator_menu_ = nullptr;
   TColor button1_font_color_ = clWindowText;
 };

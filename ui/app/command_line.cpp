@@ -1,0 +1,57 @@
+#include "ui/app/command_line.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::string_view kHelp =
+    "Usage: rumoka-calc [--help | --version]\n"
+    "\n"
+    "A small desktop calculator, \xE3\x82\x8B\xE3\x82\x82\xE3\x81\x8B\xE9\x9B\xBB\xE5\x8D\x93, with a "
+    "picture "
+    "of your choice as the\n"
+    "background of its window. Without options it opens its window; other\n"
+    "arguments are ignored.\n"
+    "\n"
+    "  --help     print this help and end\n"
+    "  --version  print the name and version and end\n"
+    "\n"
+    "The manual: man rumoka-calc\n";
+
+// Writes all of `text`, going on after interruptions and short writes; the
+// error number of a failed write, 0 when all went out.
+int WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::optional<std::string> CommandLineAnswer(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--version") return std::string("rumoka-calc " RUMOKA_VERSION "\n");
+    if (arg == "--help") return std::string(kHelp);
+  }
+  return std::nullopt;
+}
+
+std::optional<int> AnswerCommandLine(int argc, const char* const* argv) {
+  const std::optional<std::string> answer = CommandLineAnswer(argc, argv);
+  if (!answer) return std::nullopt;
+  const int error = WriteAll(STDOUT_FILENO, *answer);
+  if (error == 0) return 0;
+  const std::string line =
+      std::string("rumoka-calc: cannot write to standard output: ") + std::strerror(error) + "\n";
+  WriteAll(STDERR_FILENO, line);
+  return 1;
+}

@@ -1,0 +1,71 @@
+// The window's menu on the client area, and numbers to and from the
+// clipboard. The menu's last five items click the keys they name, so they
+// run the keys' own handlers.
+#include <QAction>
+#include <QContextMenuEvent>
+
+#include "core/clipboard_text.h"
+#include "ui/accessibility/accessibility.h"
+#include "ui/report/error_box.h"
+#include "ui/window/calculator_menu.h"
+#include "ui/window/clipboard.h"
+#include "ui/window/form5.h"
+
+TCalculatorMenu* TForm5::CalculatorMenu() {
+  if (calculator_menu_) return calculator_menu_;
+  calculator_menu_ = new TCalculatorMenu(this);
+  TCalculatorMenu& menu = *calculator_menu_;
+  // Queued: the menu is gone before a dialog opens or the look changes.
+  auto run = [this](QAction* action, auto what) {
+    connect(
+        action, &QAction::triggered, this, [this, what] { RunReporting([&] { what(this); }); },
+        Qt::QueuedConnection);
+  };
+  run(menu.Copy, [](TForm5* form) { form->MenuCopyClick(form); });
+  run(menu.Paste, [](TForm5* form) { form->MenuPasteClick(form); });
+  run(menu.LoadPicture, [](TForm5* form) { form->SpeedButton28->click(); });
+  run(menu.DefaultPicture, [](TForm5* form) { form->SpeedButton29->click(); });
+  run(menu.PlainLook, [](TForm5* form) { form->SpeedButton20->click(); });
+  run(menu.KeyColor, [](TForm5* form) { form->SpeedButton27->click(); });
+  run(menu.Help, [](TForm5* form) { form->SpeedButton26->click(); });
+  // What the items show follows the window and the clipboard as they are now.
+  connect(&menu, &QMenu::aboutToShow, this, [this] {
+    calculator_menu_->Copy->setEnabled(CopiedText(main_text_).has_value());
+    calculator_menu_->Paste->setEnabled(NumberOnClipboard().has_value());
+    calculator_menu_->PlainLook->setChecked(!PictureMode());
+  });
+  return calculator_menu_;
+}
+
+void TForm5::ShowCalculatorMenu(std::optional<QPoint> global) {
+  TCalculatorMenu* menu = CalculatorMenu();
+  menu->popup(global.value_or(Panel1->mapToGlobal(QPoint(0, Panel1->height()))));
+  // Keys go to the menu at once; no item is chosen yet.
+  menu->setActiveAction(nullptr);
+}
+
+// A right-click anywhere on the client area, over any control; the title
+// strip keeps its window menu. The Menu key arrives as a key-down first and
+// opens the menu from there, on every platform alike: the menu event that
+// some platforms send after it is left alone.
+void TForm5::contextMenuEvent(QContextMenuEvent* event) {
+  if (event->reason() == QContextMenuEvent::Keyboard || !Client->geometry().contains(event->pos())) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  ShowCalculatorMenu(event->globalPos());
+}
+
+void TForm5::MenuCopyClick(QObject*) {
+  const std::optional<std::string> text = CopiedText(main_text_);
+  if (!text) return;
+  const QString copied = QString::fromStdString(*text);
+  PutOnClipboard(copied);
+  Announce(this, QStringLiteral("Copied ") + copied);
+}
+
+void TForm5::MenuPasteClick(QObject*) {
+  const std::optional<double> number = NumberOnClipboard();
+  if (number) EnterNumber(*number);
+}
