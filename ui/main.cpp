@@ -19,6 +19,7 @@
 #include "ui/app/instance_lock.h"
 #include "ui/app/session_end.h"
 #include "ui/icon.xpm"
+#include "ui/report/app_title.h"
 #include "ui/report/error_box.h"
 #include "ui/report/startup_timeline.h"
 #include "ui/window/form5.h"
@@ -166,7 +167,7 @@ int main(int argc, char** argv) {
 
   if (lock.HeldElsewhere()) {
     // The caption is still the one made from the executable's name.
-    ShowAlreadyRunning(TApplication::Title());
+    ShowAlreadyRunning(ApplicationTitle());
     return 0;
   }
 
@@ -176,7 +177,7 @@ int main(int argc, char** argv) {
   TSessionEnd sessionEnd;
   std::unique_ptr<TForm5> form;
   try {
-    TApplication::SetTitle(QStringLiteral("るもか電卓"));
+    SetApplicationTitle(ProgramTitle());
     // Read on another core while the window is built.
     auto startupPicture = std::make_unique<TStartupPicture>();
     form = std::make_unique<TForm5>();

@@ -14,6 +14,7 @@
 
 #include "base/errors.h"
 #include "ui/app/application.h"
+#include "ui/report/app_title.h"
 #include "ui/report/error_box.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -43,7 +44,7 @@ class ErrorBoxTest : public ::testing::Test {
  protected:
   TQtLeaksExpected leaks_expected_;
   void SetUp() override {
-    TApplication::SetTitle(QStringLiteral("るもか電卓"));
+    SetApplicationTitle(QStringLiteral("るもか電卓"));
     previous_ = SetErrorReporter([this](const QString& caption, const QString& text) {
       reports_.push_back({caption, text});
     });
@@ -145,7 +146,7 @@ TEST(ApplicationTitle, MadeFromTheExecutableName) {
       {"/opt/ÄBC.x", "Äbc"},
   };
   for (const auto& [path, title] : rows) {
-    EXPECT_EQ(TApplication::TitleFromExecutable(QString::fromUtf8(path)), QString::fromUtf8(title));
+    EXPECT_EQ(TitleFromExecutable(QString::fromUtf8(path)), QString::fromUtf8(title));
   }
 }
 

@@ -18,6 +18,7 @@
 #include "ui/accessibility/accessibility.h"
 #include "ui/desktop/x11_window.h"
 #include "ui/keys/keymap.h"
+#include "ui/report/app_title.h"
 #include "ui/report/error_box.h"
 #include "ui/report/startup_timeline.h"
 #include "ui/titlebar/gradient_caption.h"
@@ -88,7 +89,7 @@ TForm5::TForm5(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
   setObjectName("Form5");
-  setWindowTitle(ToQString(layout::kCaption));
+  setWindowTitle(ProgramTitle());
   QFont formFont(ToQString(layout::kFormFamily));
   formFont.setPixelSize(-layout::kFormFontHeight);
   setFont(formFont);
@@ -161,7 +162,7 @@ void TForm5::BuildFrame() {
   frame_layout_->setSizeConstraint(QLayout::SetFixedSize);
   RxGradientCaption1 = new TRxGradientCaption(*this);
   x11::SyncPositionOnActivation(*this);
-  RxGradientCaption1->SetFormCaption(ToQString(layout::kCaption));
+  RxGradientCaption1->SetFormCaption(ProgramTitle());
   frame_layout_->addWidget(RxGradientCaption1);
   NameTitleBar(RxGradientCaption1, windowTitle());
   Client = new QWidget(this);

@@ -17,7 +17,6 @@ namespace layout {
 
 inline constexpr int kClientWidth = 380;
 inline constexpr int kClientHeight = 296;
-inline constexpr std::string_view kCaption = "るもか電卓";
 
 // Metric-compatible stand-in for Arial; every caption uses it, bold.
 inline constexpr std::string_view kCaptionFamily = "Liberation Sans";
