@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QShowEvent>
-#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -64,12 +63,6 @@ QFont CaptionFont(int fontHeight) {
 
 QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// How a screen reader is to say a display's number: a point just typed
-// would go unheard, since speech reads "12." as "12".
-QString Spoken(const QString& number) {
-  return number.endsWith(u'.') ? number.chopped(1) + QStringLiteral(" point") : number;
 }
 
 int32_t TagOf(const QObject* sender) {
@@ -164,7 +157,6 @@ void TForm5::BuildFrame() {
   x11::SyncPositionOnActivation(*this);
   RxGradientCaption1->SetFormCaption(ProgramTitle());
   frame_layout_->addWidget(RxGradientCaption1);
-  NameTitleBar(RxGradientCaption1, windowTitle());
   Client = new QWidget(this);
   Client->setObjectName("Client");
   Client->setFixedSize(layout::kClientWidth, layout::kClientHeight);
@@ -321,39 +313,7 @@ TLabel* TForm5::LabelByNumber(int number) const {
 }
 
 void TForm5::HandleKey(int32_t code) {
-  const TDisplaysSeen before = SeeDisplays();
-  engine_.HandleKey(code);
-  SpeakChanges(before);
-}
-
-TForm5::TDisplaysSeen TForm5::SeeDisplays() const {
-  const QWidget* focused = focusWidget();
-  return {Label1->Caption(), Label2->Caption(), Label3->Caption(), HelpPanelShown(),
-          focused != nullptr && Panel3->isAncestorOf(focused)};
-}
-
-// A screen reader hears what a command changed: the main display after a
-// digit, an operator, a clear (never a blank: the display always holds a
-// number), the memory display after a memory command, the help panel's words
-// as it shows and the main display again as it hides. The operator indicator
-// is not read on its own: an operator key is answered with the running result.
-void TForm5::SpeakChanges(const TDisplaysSeen& before) {
-  if (!ScreenReaderListens()) return;
-  QStringList words;
-  if (HelpPanelShown() != before.HelpShown) {
-    if (HelpPanelShown()) {
-      words << Panel3->accessibleName() << ReadingText(Panel3) << Button1->text() + QStringLiteral(" button");
-    } else if (!before.OkFocused) {
-      // Where OK had the focus, the focus going back to the display says it.
-      words << Label1->accessibleName() + u' ' + Spoken(Label1->Caption());
-    }
-  } else {
-    if (Label1->Caption() != before.Main || Label2->Caption() != before.Operator)
-      words << Spoken(Label1->Caption());
-    if (Label3->Caption() != before.Memory)
-      words << Label3->accessibleName() + u' ' + Spoken(Label3->Caption());
-  }
-  if (!words.isEmpty()) Announce(this, words.join(QStringLiteral(". ")));
+  TCommandSpeech(*Label1, *Label2, *Label3, *Panel3, *Button1).Run([&] { engine_.HandleKey(code); });
 }
 
 void TForm5::SetMainText(std::string_view text) {

@@ -166,15 +166,6 @@ class TForm5 : public QWidget, public TCalcDisplay {
   void BuildHelpPanel();
   bool DialogKey(const QKeyEvent& event);
   void ApplyThemeColors();
-  // What the displays and the help panel showed before a command, to tell a
-  // screen reader what the command changed.
-  struct TDisplaysSeen {
-    QString Main, Operator, Memory;
-    bool HelpShown = false;
-    bool OkFocused = false;
-  };
-  TDisplaysSeen SeeDisplays() const;
-  void SpeakChanges(const TDisplaysSeen& before);
   std::optional<TColor> RunColorDialog(TColor initial);
   void ReportFailure(std::exception_ptr failure) noexcept;
   void RunDestroyStep(const std::function<void()>& step) noexcept;
