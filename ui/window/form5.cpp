@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
@@ -17,6 +16,7 @@
 #include "ui/accessibility/accessibility.h"
 #include "ui/desktop/x11_window.h"
 #include "ui/keys/keymap.h"
+#include "ui/looks/color_dialog.h"
 #include "ui/report/app_title.h"
 #include "ui/report/error_box.h"
 #include "ui/report/startup_timeline.h"
@@ -331,25 +331,8 @@ bool TForm5::HelpPanelShown() const { return !Panel3->isHidden(); }
 bool TForm5::PictureMode() const { return !Image1->isHidden(); }
 
 std::optional<TColor> TForm5::RunColorDialog(TColor initial) {
-  // Custom colours defined in a dialog that is then cancelled are not kept.
-  const TCustomColorsScope::TColors customBefore = TCustomColorsScope::Current();
-  // Made at first use: building it costs a tenth of the start-up.
-  if (!ColorDialog1) {
-    ColorDialog1 = new QColorDialog(this);
-    ColorDialog1->setObjectName("ColorDialog1");
-    ColorDialog1->setOptions(QColorDialog::DontUseNativeDialog);
-    ColorDialog1->setModal(true);
-  }
-  ColorDialog1->setCurrentColor(ColorToQColor(initial));
-  const int result = ColorDialog1->exec();
-  // The keys go back to the calculator, also where no window manager hands
-  // the focus back to the dialog's owner.
-  if (isVisible()) activateWindow();
-  if (result != QDialog::Accepted || !ColorDialog1->selectedColor().isValid()) {
-    TCustomColorsScope::Set(customBefore);
-    return std::nullopt;
-  }
-  return QColorToColor(ColorDialog1->selectedColor());
+  if (!ColorDialog1) ColorDialog1 = MakeColorDialog(this);
+  return PickColor(*ColorDialog1, initial);
 }
 
 void TForm5::ToggleHelpPanel() {
@@ -397,17 +380,8 @@ bool TForm5::event(QEvent* event) {
 // The colours the theme gives the window itself and OK, resolved so that
 // the texts on them stay readable; the controls resolve theirs as they paint.
 void TForm5::ApplyThemeColors() {
-  // The window's colour is the desktop's button face; it shows where no
-  // picture is drawn, under plain mode's black captions.
-  QPalette windowPalette = QApplication::palette();
-  windowPalette.setColor(QPalette::Window, PlainFaceColor());
-  setPalette(windowPalette);
-  if (Button1 != nullptr) {
-    QPalette buttonPalette = QApplication::palette();
-    buttonPalette.setColor(QPalette::ButtonText,
-                           ReadableTextColor(button1_font_color_, buttonPalette.color(QPalette::Button)));
-    Button1->setPalette(buttonPalette);
-  }
+  setPalette(WindowPalette());
+  if (Button1 != nullptr) Button1->setPalette(ButtonPalette(button1_font_color_));
   for (QWidget* control : findChildren<QWidget*>()) control->update();
 }
 

@@ -23,6 +23,7 @@
 #include "ui/background/picture_dialog.h"
 #include "ui/controls/controls.h"
 #include "ui/controls/speed_button.h"
+#include "ui/looks/color_dialog.h"
 #include "ui/looks/colors.h"
 #include "ui/placement/form_storage.h"
 
