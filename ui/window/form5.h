@@ -6,7 +6,9 @@
 //
 // Structure: TForm5 is a frameless top-level widget that draws its own thin
 // border; inside it the gradient title bar `RxGradientCaption1` lies above
-// `Client` (380 x 296), which parents every control.
+// `Client` (380 x 296), which parents every control. form5.cpp builds the
+// window from the layout tables and takes it down; form5_handlers.cpp holds
+// every handler of its events.
 
 #include <QWidget>
 #include <cstdint>
