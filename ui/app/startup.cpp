@@ -54,8 +54,7 @@ TGuard::TGuard() {
 TGuard::~TGuard() {
   qInstallMessageHandler(g_previous);
   for (const THeldMessage& m : held_) {
-    const QMessageLogContext context(nullptr, 0, nullptr,
-                                     m.category.empty() ? nullptr : m.category.c_str());
+    const QMessageLogContext context(nullptr, 0, nullptr, m.category.empty() ? nullptr : m.category.c_str());
     g_previous(m.type, context, m.text);
   }
   g_held = nullptr;
