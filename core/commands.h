@@ -1,7 +1,8 @@
 // Command codes: turns the integer code of a key-down or a click (a Windows
-// virtual-key code, or the Tag of an on-screen key) into a named command.
-// This is the only place that knows the numbers; the engine switches on
-// TCommand and never looks at a raw code again.
+// virtual-key code, or the Tag of an on-screen key; core/key_codes.h names
+// them) into a named command. This is the only place that knows which code
+// means which command; the engine switches on TCommand and never looks at a
+// raw code again.
 #pragma once
 
 #include <cstdint>

@@ -1,19 +1,15 @@
 #include "ui/accessibility/accessibility.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLatin1StringView>
+#include <QStringList>
 #include <QTimer>
-#include <QToolButton>
 #include <algorithm>
-#include <array>
 #include <vector>
-
-#include "ui/background/background.h"
-#include "ui/controls/controls.h"
-#include "ui/titlebar/gradient_caption.h"
 
 namespace {
 
@@ -24,11 +20,21 @@ QString FromView(std::string_view text) {
 bool g_pretend_listening = false;
 
 constexpr const char* kFocusDisplayProperty = "rumokaScreenReaderFocus";
+constexpr const char* kRoleProperty = "rumokaAccessibleRole";
 
-bool IsFocusDisplay(const QWidget* label) { return label->property(kFocusDisplayProperty).toBool(); }
+bool IsFocusDisplay(const QWidget* control) { return control->property(kFocusDisplayProperty).toBool(); }
 
-// A label paints its caption itself: read it live, as Qt does for its own
-// labels. A label with an accessible name of its own (a display) keeps that
+const TReadableText* ReadableText(const QWidget* control) {
+  return dynamic_cast<const TReadableText*>(control);
+}
+
+QString CaptionOf(const QWidget& control) {
+  const TReadableText* text = ReadableText(&control);
+  return text != nullptr ? text->Caption() : QString();
+}
+
+// A control that paints its text itself: read it live, as Qt does for its
+// own labels. One with an accessible name of its own (a display) keeps that
 // name and offers its text as the value and through the text interface,
 // which is where screen readers read a label's words.
 //
@@ -37,20 +43,21 @@ bool IsFocusDisplay(const QWidget* label) { return label->property(kFocusDisplay
 // and when asked, where a focused label would be read by its name alone.
 // Read-only, so that no screen reader takes its changes for typing and
 // speaks them a second time beside the announcements.
-class TLabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class TTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
-  explicit TLabelAccessible(TLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+  TTextAccessible(QWidget* control, const TReadableText& text)
+      : QAccessibleWidget(control, QAccessible::StaticText), text_(text) {}
 
   // Asked live: the display is made the focus after its interface may exist.
   QAccessible::Role role() const override {
-    return IsFocusDisplay(Label()) ? QAccessible::EditableText : QAccessible::StaticText;
+    return IsFocusDisplay(widget()) ? QAccessible::EditableText : QAccessible::StaticText;
   }
 
   QAccessible::State state() const override {
     QAccessible::State state = QAccessibleWidget::state();
-    if (IsFocusDisplay(Label())) {
+    if (IsFocusDisplay(widget())) {
       state.focusable = true;
-      state.focused = HasScreenReaderFocus(Label());
+      state.focused = HasScreenReaderFocus(widget());
       state.readOnly = true;
     }
     return state;
@@ -64,7 +71,7 @@ class TLabelAccessible : public QAccessibleWidget, public QAccessibleTextInterfa
   QString text(QAccessible::Text t) const override {
     switch (t) {
       case QAccessible::Name: {
-        const QString name = Label()->accessibleName();
+        const QString name = widget()->accessibleName();
         return name.isEmpty() ? Caption() : name;
       }
       case QAccessible::Value: return Caption();
@@ -119,20 +126,20 @@ class TLabelAccessible : public QAccessibleWidget, public QAccessibleTextInterfa
     return {};
   }
 
-  // Where a character is drawn, on the screen; the label draws one line from its top.
+  // Where a character is drawn, on the screen; the control draws one line from its top.
   QRect characterRect(int offset) const override {
     const QString caption = Caption();
     if (offset < 0 || offset >= caption.size()) return {};
-    const QFontMetrics metrics = Label()->fontMetrics();
-    const int left = Label()->TextLeft() + metrics.horizontalAdvance(caption.left(offset));
+    const QFontMetrics metrics = widget()->fontMetrics();
+    const int left = text_.TextLeft() + metrics.horizontalAdvance(caption.left(offset));
     const QRect local(left, 0, metrics.horizontalAdvance(caption.at(offset)), metrics.height());
-    return QRect(Label()->mapToGlobal(local.topLeft()), local.size());
+    return QRect(widget()->mapToGlobal(local.topLeft()), local.size());
   }
   int offsetAtPoint(const QPoint& point) const override {
-    const QPoint local = Label()->mapFromGlobal(point);
+    const QPoint local = widget()->mapFromGlobal(point);
     const QString caption = Caption();
-    const QFontMetrics metrics = Label()->fontMetrics();
-    int left = Label()->TextLeft();
+    const QFontMetrics metrics = widget()->fontMetrics();
+    int left = text_.TextLeft();
     for (int i = 0; i < caption.size(); ++i) {
       const int right = left + metrics.horizontalAdvance(caption.at(i));
       if (local.x() >= left && local.x() < right) return i;
@@ -142,8 +149,9 @@ class TLabelAccessible : public QAccessibleWidget, public QAccessibleTextInterfa
   }
 
  private:
-  const TLabel* Label() const { return static_cast<const TLabel*>(widget()); }
-  QString Caption() const { return Label()->Caption(); }
+  QString Caption() const { return text_.Caption(); }
+
+  const TReadableText& text_;
 };
 
 // Tells screen readers that the display has the focus each time the window
@@ -151,7 +159,7 @@ class TLabelAccessible : public QAccessibleWidget, public QAccessibleTextInterfa
 // (OK) loses the focus to it.
 class TFocusWatcher : public QObject {
  public:
-  explicit TFocusWatcher(TLabel* display) : QObject(display), display_(display) {
+  explicit TFocusWatcher(QWidget* display) : QObject(display), display_(display) {
     display->window()->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
       if (now == nullptr && old != nullptr && display_->window()->isAncestorOf(old)) TellLater();
@@ -174,7 +182,7 @@ class TFocusWatcher : public QObject {
     });
   }
 
-  TLabel* display_;
+  QWidget* display_;
 };
 
 // The announcer: a status bar, never drawn and of no size, whose one
@@ -183,11 +191,15 @@ class TFocusWatcher : public QObject {
 // "notification" for one inside a status bar.
 class TAnnouncerBar : public QWidget {
  public:
-  using QWidget::QWidget;
+  explicit TAnnouncerBar(QWidget* parent) : QWidget(parent) {
+    SetAccessibleRole(this, QAccessible::StatusBar);
+  }
 };
 class TAnnouncement : public QWidget {
  public:
-  using QWidget::QWidget;
+  explicit TAnnouncement(QWidget* parent) : QWidget(parent) {
+    SetAccessibleRole(this, QAccessible::Notification);
+  }
 };
 constexpr QLatin1StringView kAnnouncerName("Announcer");
 
@@ -197,26 +209,19 @@ bool IsPlainWindow(const QWidget* widget) {
   return widget->isWindow() && widget->metaObject()->superClass() == &QWidget::staticMetaObject;
 }
 
-// Only the program's own control kinds; everything else (the keys, which are
-// buttons, and Qt's widgets) gets Qt's interfaces. Answered only for the
-// object's most derived class, so the walk up the class chain asks once.
+// Only the program's own control kinds: those that offer their text or
+// declare their role. Everything else (the keys, which are buttons, and Qt's
+// widgets) gets Qt's interfaces. Answered only for the object's most derived
+// class, so the walk up the class chain asks once.
 QAccessibleInterface* ControlFactory(const QString& className, QObject* object) {
   if (object == nullptr || !object->isWidgetType() ||
       className != QLatin1StringView(object->metaObject()->className())) {
     return nullptr;
   }
   auto* widget = static_cast<QWidget*>(object);
-  if (auto* label = dynamic_cast<TLabel*>(widget)) return new TLabelAccessible(label);
-  if (dynamic_cast<TPanel*>(widget) != nullptr) return new QAccessibleWidget(widget, QAccessible::Pane);
-  if (qobject_cast<TImage*>(widget) != nullptr) return new QAccessibleWidget(widget, QAccessible::Graphic);
-  if (dynamic_cast<TAnnouncerBar*>(widget) != nullptr)
-    return new QAccessibleWidget(widget, QAccessible::StatusBar);
-  if (dynamic_cast<TAnnouncement*>(widget) != nullptr) {
-    return new QAccessibleWidget(widget, QAccessible::Notification);
-  }
-  if (qobject_cast<TRxGradientCaption*>(widget) != nullptr) {
-    return new QAccessibleWidget(widget, QAccessible::TitleBar);
-  }
+  if (const TReadableText* text = ReadableText(widget)) return new TTextAccessible(widget, *text);
+  if (const QVariant role = widget->property(kRoleProperty); role.isValid())
+    return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
   if (IsPlainWindow(widget)) return new QAccessibleWidget(widget, QAccessible::Window);
   return nullptr;
 }
@@ -231,36 +236,40 @@ void InstallAccessibleInterfaces() {
   (void)installed;
 }
 
+void SetAccessibleRole(QWidget* control, QAccessible::Role role) {
+  if (control != nullptr) control->setProperty(kRoleProperty, static_cast<int>(role));
+}
+
+void TellTextChanged(QWidget* control, const QString& before, const QString& after) {
+  if (control == nullptr || IsFocusDisplay(control) || !QAccessible::isActive()) return;
+  QAccessibleTextUpdateEvent text(control, 0, before, after);
+  QAccessible::updateAccessibility(&text);
+  // A control with a name of its own (a display) keeps its name; the others
+  // are read by their caption, so for them the name changes too. (No value
+  // change: a label has no value interface, and Qt only warns about the event.)
+  if (control->accessibleName().isEmpty()) {
+    QAccessibleEvent name(control, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&name);
+  }
+}
+
 void SetAccessibleTexts(QWidget* control, std::string_view name, std::string_view description) {
   if (control == nullptr || name.empty()) return;
   control->setAccessibleName(FromView(name));
   control->setAccessibleDescription(FromView(description));
 }
 
-void NameTitleBar(QWidget* titleBar, const QString& title) {
-  if (titleBar == nullptr) return;
-  titleBar->setAccessibleName(title);
-  const std::array<std::pair<const char*, const char*>, 3> buttons{
-      {{"MinimizeButton", "Minimize"}, {"MaximizeButton", "Maximize"}, {"CloseButton", "Close"}}};
-  for (const auto& [object, name] : buttons) {
-    if (auto* button = titleBar->findChild<QToolButton*>(QLatin1StringView(object))) {
-      button->setAccessibleName(QString::fromUtf8(name));
-    }
-  }
-}
-
 bool ScreenReaderListens() { return g_pretend_listening || QAccessible::isActive(); }
 
 void PretendScreenReaderListens(bool pretend) { g_pretend_listening = pretend; }
 
-void MakeScreenReaderFocus(TLabel* display) {
+void MakeScreenReaderFocus(QWidget* display) {
   if (display == nullptr || IsFocusDisplay(display)) return;
   display->setProperty(kFocusDisplayProperty, true);
-  display->TellsChanges = false;
   new TFocusWatcher(display);
 }
 
-bool HasScreenReaderFocus(const TLabel* display) {
+bool HasScreenReaderFocus(const QWidget* display) {
   if (display == nullptr || !IsFocusDisplay(display) || !display->isVisible()) return false;
   const QWidget* window = display->window();
   const QWidget* focused = QApplication::focusWidget();
@@ -288,37 +297,83 @@ void Announce(QWidget* window, const QString& text) {
 }
 
 QString ReadingText(const QWidget* panel) {
-  std::vector<const TLabel*> labels;
+  struct TLine {
+    const QWidget* Control;
+    QString Words;
+  };
+  std::vector<TLine> lines;
   for (const QObject* child : panel->children()) {
-    const auto* label = dynamic_cast<const TLabel*>(child);
-    if (label == nullptr || label->isHidden()) continue;
+    if (!child->isWidgetType()) continue;
+    const auto* control = static_cast<const QWidget*>(child);
+    const TReadableText* text = ReadableText(control);
+    if (text == nullptr || control->isHidden()) continue;
     // The tall brackets that group lines are drawing, not words.
-    const QString words = label->Caption().trimmed();
-    if (!words.isEmpty() && words != u"(" && words != u")") labels.push_back(label);
+    const QString words = text->Caption().trimmed();
+    if (!words.isEmpty() && words != u"(" && words != u")") lines.push_back({control, text->Caption()});
   }
-  if (labels.empty()) return {};
-  std::stable_sort(labels.begin(), labels.end(), [](const TLabel* a, const TLabel* b) {
-    return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+  if (lines.empty()) return {};
+  std::stable_sort(lines.begin(), lines.end(), [](const TLine& a, const TLine& b) {
+    return a.Control->y() != b.Control->y() ? a.Control->y() < b.Control->y()
+                                            : a.Control->x() < b.Control->x();
   });
   // A row that starts in the left column begins a new sentence; one that
   // starts further right goes on with the sentence above.
-  const int leftColumn =
-      (*std::min_element(labels.begin(), labels.end(), [](const TLabel* a, const TLabel* b) {
-        return a->x() < b->x();
-      }))->x();
+  const int leftColumn = std::min_element(lines.begin(), lines.end(), [](const TLine& a, const TLine& b) {
+                           return a.Control->x() < b.Control->x();
+                         })->Control->x();
   QString text;
-  int rowTop = labels.front()->y();
-  for (const TLabel* label : labels) {
-    const QString words = label->Caption().simplified();
+  int rowTop = lines.front().Control->y();
+  for (const TLine& line : lines) {
+    const QString words = line.Words.simplified();
     if (text.isEmpty()) {
       text = words;
-    } else if (label->y() == rowTop || label->x() != leftColumn) {
+    } else if (line.Control->y() == rowTop || line.Control->x() != leftColumn) {
       text += u' ' + words;
     } else {
       text += text.endsWith(u'.') ? QStringLiteral(" ") : QStringLiteral(". ");
       text += words;
     }
-    rowTop = label->y();
+    rowTop = line.Control->y();
   }
   return text;
+}
+
+namespace {
+
+// How a screen reader is to say a display's number: a point just typed
+// would go unheard, since speech reads "12." as "12".
+QString Spoken(const QString& number) {
+  return number.endsWith(u'.') ? number.chopped(1) + QStringLiteral(" point") : number;
+}
+
+}  // namespace
+
+TCommandSpeech::TCommandSpeech(const QWidget& main, const QWidget& op, const QWidget& memory,
+                               const QWidget& helpPanel, const QAbstractButton& helpButton)
+    : main_(main), operator_(op), memory_(memory), help_panel_(helpPanel), help_button_(helpButton) {}
+
+TCommandSpeech::TSeen TCommandSpeech::See() const {
+  const QWidget* focused = help_panel_.window()->focusWidget();
+  return {CaptionOf(main_), CaptionOf(operator_), CaptionOf(memory_), !help_panel_.isHidden(),
+          focused != nullptr && help_panel_.isAncestorOf(focused)};
+}
+
+void TCommandSpeech::SpeakChanges(const TSeen& before) const {
+  if (!ScreenReaderListens()) return;
+  const QString mainText = CaptionOf(main_);
+  QStringList words;
+  if (!help_panel_.isHidden() != before.HelpShown) {
+    if (!help_panel_.isHidden()) {
+      words << help_panel_.accessibleName() << ReadingText(&help_panel_)
+            << help_button_.text() + QStringLiteral(" button");
+    } else if (!before.ButtonFocused) {
+      // Where the button had the focus, the focus going back to the display says it.
+      words << main_.accessibleName() + u' ' + Spoken(mainText);
+    }
+  } else {
+    if (mainText != before.Main || CaptionOf(operator_) != before.Operator) words << Spoken(mainText);
+    if (CaptionOf(memory_) != before.Memory)
+      words << memory_.accessibleName() + u' ' + Spoken(CaptionOf(memory_));
+  }
+  if (!words.isEmpty()) Announce(help_panel_.window(), words.join(QStringLiteral(". ")));
 }

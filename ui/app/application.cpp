@@ -4,7 +4,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 
-#include "ui/report/app_title.h"
 #include "ui/report/error_box.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -12,12 +11,6 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   return DeliverReportingFailures(event, [&] { return QApplication::notify(receiver, event); });
 }
-
-QString TApplication::Title() { return ApplicationTitle(); }
-
-void TApplication::SetTitle(const QString& title) { SetApplicationTitle(title); }
-
-QString TApplication::TitleFromExecutable(const QString& path) { return ::TitleFromExecutable(path); }
 
 QTranslator* InstallQtTranslations(QCoreApplication& app) {
   auto* translator = new QTranslator(&app);

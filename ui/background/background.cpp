@@ -21,6 +21,7 @@
 #include "picture/bmp.h"
 #include "picture/byte_source.h"
 #include "picture/picture_kind.h"
+#include "ui/accessibility/accessibility.h"
 #include "ui/background/file_io.h"
 
 using picture_io::OpenRegularFile;
@@ -62,6 +63,7 @@ int DisplayDepth() {
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Image1"));
+  SetAccessibleRole(this, QAccessible::Graphic);
   setFixedSize(kBackgroundWidth, kBackgroundHeight);
   // Beneath every key and display of the window.
   if (parent != nullptr) lower();

@@ -1,6 +1,5 @@
 #include "ui/controls/controls.h"
 
-#include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
 #include <utility>
@@ -12,18 +11,7 @@ void TLabel::SetCaption(const QString& caption) {
   const QString before = std::exchange(caption_, caption);
   if (auto_size_) FitToText();
   update();
-  // Tell screen readers the text changed. A label with a name of its own (a
-  // display) keeps its name; the others are read by their caption, so for
-  // them the name changes too. (No value change: a label has no value
-  // interface, and Qt only warns about the event.)
-  if (TellsChanges && QAccessible::isActive()) {
-    QAccessibleTextUpdateEvent text(this, 0, before, caption_);
-    QAccessible::updateAccessibility(&text);
-    if (accessibleName().isEmpty()) {
-      QAccessibleEvent name(this, QAccessible::NameChanged);
-      QAccessible::updateAccessibility(&name);
-    }
-  }
+  TellTextChanged(this, before, caption_);
 }
 
 void TLabel::SetFontColor(TColor color) {
@@ -69,7 +57,10 @@ void TLabel::paintEvent(QPaintEvent*) {
   painter.drawText(QPoint(TextLeft(), fontMetrics().ascent()), caption_);
 }
 
-TPanel::TPanel(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+TPanel::TPanel(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::NoFocus);
+  SetAccessibleRole(this, QAccessible::Pane);
+}
 
 void TPanel::SetBevels(TBevelCut outer, TBevelCut inner) {
   outer_ = outer;

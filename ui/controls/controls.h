@@ -1,22 +1,23 @@
 #pragma once
 // The plain controls of the window besides its keys: a label that paints its
-// own text (so that a too-wide right-aligned text keeps its right end), a
-// panel with sunken bevels, and the help panel's OK button. None of them
-// takes the focus except the OK button.
+// own text (so that a too-wide right-aligned text keeps its right end) and
+// offers it to screen readers, a panel with sunken bevels, and the help
+// panel's OK button. None of them takes the focus except the OK button.
 
 #include <QPushButton>
 #include <QWidget>
 #include <cstdint>
 
+#include "ui/accessibility/accessibility.h"
 #include "ui/looks/colors.h"
 
 enum class TAlignment : uint8_t { taLeftJustify, taRightJustify };
 
-class TLabel : public QWidget {
+class TLabel : public QWidget, public TReadableText {
  public:
   explicit TLabel(QWidget* parent = nullptr);
 
-  const QString& Caption() const { return caption_; }
+  const QString& Caption() const override { return caption_; }
   void SetCaption(const QString& caption);
 
   TColor FontColor() const { return font_color_; }
@@ -35,12 +36,7 @@ class TLabel : public QWidget {
 
   // Where the text starts, in the label's coordinates: negative when a
   // right-aligned text is wider than the label and loses its left end.
-  int TextLeft() const;
-
-  // Whether screen readers are told of each change of the caption. Off for
-  // the display that holds their focus: they would take its changes for
-  // typing and speak what was deleted; its changes are announced instead.
-  bool TellsChanges = true;
+  int TextLeft() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -10,6 +10,7 @@
 
 #include <xkbcommon/xkbcommon-x11.h>
 
+#include "core/key_codes.h"
 #include "ui/desktop/platform.h"
 
 namespace keymap {
@@ -38,72 +39,74 @@ enum : uint32_t {
 
 // Numeric-pad keys: the code with Num Lock on, and with it off (navigation).
 int32_t PadKey(uint32_t ev, bool numLock) {
+  using namespace vk;
   // clang-format off
   struct TPad { uint32_t Ev; int32_t On; int32_t Off; };
   static constexpr TPad kPad[] = {
-      {kEvKp0, 96, 45}, {kEvKp1, 97, 35}, {kEvKp2, 98, 40},  {kEvKp3, 99, 34},
-      {kEvKp4, 100, 37}, {kEvKp5, 101, 12}, {kEvKp6, 102, 39}, {kEvKp7, 103, 36},
-      {kEvKp8, 104, 38}, {kEvKp9, 105, 33}, {kEvKpDot, 110, 46},
+      {kEvKp0, PadDigit(0), kInsert}, {kEvKp1, PadDigit(1), kEnd},  {kEvKp2, PadDigit(2), kDown},
+      {kEvKp3, PadDigit(3), kNext},   {kEvKp4, PadDigit(4), kLeft}, {kEvKp5, PadDigit(5), kClear},
+      {kEvKp6, PadDigit(6), kRight},  {kEvKp7, PadDigit(7), kHome}, {kEvKp8, PadDigit(8), kUp},
+      {kEvKp9, PadDigit(9), kPrior},  {kEvKpDot, kDecimal, kDelete},
   };
   // clang-format on
   for (const TPad& p : kPad) {
     if (p.Ev == ev) return numLock ? p.On : p.Off;
   }
   switch (ev) {
-    case kEvKpAsterisk: return 106;
-    case kEvKpPlus: return 107;
+    case kEvKpAsterisk: return vk::kMultiply;
+    case kEvKpPlus: return vk::kAdd;
     case kEvKpComma:
-    case kEvKpJpComma: return 108;
-    case kEvKpMinus: return 109;
-    case kEvKpSlash: return 111;
-    case kEvKpEnter: return 13;
+    case kEvKpJpComma: return vk::kSeparator;
+    case kEvKpMinus: return vk::kSubtract;
+    case kEvKpSlash: return vk::kDivide;
+    case kEvKpEnter: return vk::kReturn;
     default: return 0;
   }
 }
 
 // Keys whose code is the same on every layout.
 int32_t FixedKey(uint32_t ev) {
-  if (ev >= kEvF1 && ev <= kEvF10) return 112 + int32_t(ev - kEvF1);
-  if (ev >= kEvF13 && ev <= kEvF24) return 124 + int32_t(ev - kEvF13);
+  if (ev >= kEvF1 && ev <= kEvF10) return vk::Function(1 + int(ev - kEvF1));
+  if (ev >= kEvF13 && ev <= kEvF24) return vk::Function(13 + int(ev - kEvF13));
   switch (ev) {
-    case kEvEsc: return 27;
-    case kEvBackspace: return 8;
-    case kEvTab: return 9;
-    case kEvEnter: return 13;
+    case kEvEsc: return vk::kEscape;
+    case kEvBackspace: return vk::kBack;
+    case kEvTab: return vk::kTab;
+    case kEvEnter: return vk::kReturn;
     case kEvLeftShift:
-    case kEvRightShift: return 16;
+    case kEvRightShift: return vk::kShift;
     case kEvLeftCtrl:
-    case kEvRightCtrl: return 17;
+    case kEvRightCtrl: return vk::kControl;
     case kEvLeftAlt:
-    case kEvRightAlt: return 18;
-    case kEvPause: return 19;
-    case kEvCapsLock: return 20;
-    case kEvMuhenkan: return 29;  // VK_NONCONVERT
-    case kEvHenkan: return 28;    // VK_CONVERT
-    case kEvSpace: return 32;
-    case kEvPageUp: return 33;
-    case kEvPageDown: return 34;
-    case kEvEnd: return 35;
-    case kEvHome: return 36;
-    case kEvLeft: return 37;
-    case kEvUp: return 38;
-    case kEvRight: return 39;
-    case kEvDown: return 40;
-    case kEvSysRq: return 44;  // VK_SNAPSHOT
-    case kEvInsert: return 45;
-    case kEvDelete: return 46;
-    case kEvHelp: return 47;
-    case kEvLeftMeta: return 91;
-    case kEvRightMeta: return 92;
-    case kEvCompose: return 93;  // VK_APPS, the menu key
-    case kEvF11: return 122;
-    case kEvF12: return 123;
-    case kEvNumLock: return 144;
-    case kEvScrollLock: return 145;
-    case kEv102nd: return 226;  // VK_OEM_102, the extra key of ISO keyboards
+    case kEvRightAlt: return vk::kMenu;
+    case kEvPause: return vk::kPause;
+    case kEvCapsLock: return vk::kCapital;
+    case kEvMuhenkan: return vk::kNonConvert;
+    case kEvHenkan: return vk::kConvert;
+    case kEvSpace: return vk::kSpace;
+    case kEvPageUp: return vk::kPrior;
+    case kEvPageDown: return vk::kNext;
+    case kEvEnd: return vk::kEnd;
+    case kEvHome: return vk::kHome;
+    case kEvLeft: return vk::kLeft;
+    case kEvUp: return vk::kUp;
+    case kEvRight: return vk::kRight;
+    case kEvDown: return vk::kDown;
+    case kEvSysRq: return vk::kSnapshot;
+    case kEvInsert: return vk::kInsert;
+    case kEvDelete: return vk::kDelete;
+    case kEvHelp: return vk::kHelp;
+    case kEvLeftMeta: return vk::kLWin;
+    case kEvRightMeta: return vk::kRWin;
+    case kEvCompose: return vk::kApps;
+    case kEvF11: return vk::Function(11);
+    case kEvF12: return vk::Function(12);
+    case kEvNumLock: return vk::kNumLock;
+    case kEvScrollLock: return vk::kScroll;
+    case kEv102nd: return vk::kOem102;
     case kEvKatakana:
     case kEvHiragana:
-    case kEvKatakanaHiragana: return 242;
+    case kEvKatakanaHiragana: return vk::kHiragana;
     default: return 0;
   }
 }
@@ -114,21 +117,21 @@ int32_t UsPositionKey(uint32_t ev) {
   static constexpr char kRowQ[] = "QWERTYUIOP";
   static constexpr char kRowA[] = "ASDFGHJKL";
   static constexpr char kRowZ[] = "ZXCVBNM";
-  if (ev >= kEvQ && ev <= kEvP) return kRowQ[ev - kEvQ];
-  if (ev >= kEvA && ev <= kEvL) return kRowA[ev - kEvA];
-  if (ev >= kEvZ && ev <= kEvM) return kRowZ[ev - kEvZ];
+  if (ev >= kEvQ && ev <= kEvP) return vk::Letter(kRowQ[ev - kEvQ]);
+  if (ev >= kEvA && ev <= kEvL) return vk::Letter(kRowA[ev - kEvA]);
+  if (ev >= kEvZ && ev <= kEvM) return vk::Letter(kRowZ[ev - kEvZ]);
   switch (ev) {
-    case kEvMinus: return 189;
-    case kEvEqual: return 187;
-    case kEvLeftBrace: return 219;
-    case kEvRightBrace: return 221;
-    case kEvSemicolon: return 186;
-    case kEvApostrophe: return 222;
-    case kEvGrave: return 192;
-    case kEvBackslash: return 220;
-    case kEvComma: return 188;
-    case kEvDot: return 190;
-    case kEvSlash: return 191;
+    case kEvMinus: return vk::kOemMinus;
+    case kEvEqual: return vk::kOemPlus;
+    case kEvLeftBrace: return vk::kOem4;
+    case kEvRightBrace: return vk::kOem6;
+    case kEvSemicolon: return vk::kOem1;
+    case kEvApostrophe: return vk::kOem7;
+    case kEvGrave: return vk::kOem3;
+    case kEvBackslash: return vk::kOem5;
+    case kEvComma: return vk::kOemComma;
+    case kEvDot: return vk::kOemPeriod;
+    case kEvSlash: return vk::kOem2;
     default: return 0;
   }
 }
@@ -138,105 +141,106 @@ bool IsFunctionSymbol(xkb_keysym_t sym) { return sym >= 0xfe00 && sym <= 0xffff;
 }  // namespace
 
 int32_t VirtualKeyFromSymbols(xkb_keysym_t level0, xkb_keysym_t level1) {
-  if (level0 >= 'a' && level0 <= 'z') return int32_t(level0 - 'a' + 'A');
-  if (level0 >= 'A' && level0 <= 'Z') return int32_t(level0);
+  if (level0 >= 'a' && level0 <= 'z') return vk::Letter(char(level0 - 'a' + 'A'));
+  if (level0 >= 'A' && level0 <= 'Z') return vk::Letter(char(level0));
   // Keys whose unshifted symbol alone is ambiguous: the Japanese ";"/"+" key
   // is VK_OEM_PLUS, and the French ";"/"." and ":"/"/" keys are the period
   // and slash keys.
-  if (level0 == ';' && level1 == '+') return 187;
-  if (level0 == ';' && level1 == '.') return 190;
-  if (level0 == ':' && level1 == '/') return 191;
+  if (level0 == ';' && level1 == '+') return vk::kOemPlus;
+  if (level0 == ';' && level1 == '.') return vk::kOemPeriod;
+  if (level0 == ':' && level1 == '/') return vk::kOem2;
   switch (level0) {
     case ';':
-    case ':': return 186;
+    case ':': return vk::kOem1;
     case '=':
-    case '+': return 187;
-    case ',': return 188;
-    case '-': return 189;
-    case '.': return 190;
-    case '/': return 191;
+    case '+': return vk::kOemPlus;
+    case ',': return vk::kOemComma;
+    case '-': return vk::kOemMinus;
+    case '.': return vk::kOemPeriod;
+    case '/': return vk::kOem2;
     case '`':
-    case '@': return 192;
-    case '[': return 219;
-    case '\\': return 220;
-    case ']': return 221;
+    case '@': return vk::kOem3;
+    case '[': return vk::kOem4;
+    case '\\': return vk::kOem5;
+    case ']': return vk::kOem6;
     case '\'':
-    case '^': return 222;
-    case '!': return 223;  // VK_OEM_8, the French "!" key
+    case '^': return vk::kOem7;
+    case '!': return vk::kOem8;
     case 0: break;
     default: return 0;
   }
   // Only the shifted symbol is known (Wayland without a matching keymap).
-  if (level1 >= 'A' && level1 <= 'Z') return int32_t(level1);
-  if (level1 >= 'a' && level1 <= 'z') return int32_t(level1 - 'a' + 'A');
+  if (level1 >= 'A' && level1 <= 'Z') return vk::Letter(char(level1));
+  if (level1 >= 'a' && level1 <= 'z') return vk::Letter(char(level1 - 'a' + 'A'));
   switch (level1) {
     case ':':
-    case '*': return 186;
-    case '+': return 187;
-    case '<': return 188;
+    case '*': return vk::kOem1;
+    case '+': return vk::kOemPlus;
+    case '<': return vk::kOemComma;
     case '_':
-    case '=': return 189;
-    case '>': return 190;
-    case '?': return 191;
-    case '~': return 192;
-    case '{': return 219;
-    case '|': return 220;
-    case '}': return 221;
-    case '"': return 222;
+    case '=': return vk::kOemMinus;
+    case '>': return vk::kOemPeriod;
+    case '?': return vk::kOem2;
+    case '~': return vk::kOem3;
+    case '{': return vk::kOem4;
+    case '|': return vk::kOem5;
+    case '}': return vk::kOem6;
+    case '"': return vk::kOem7;
     default: return 0;
   }
 }
 
 int32_t VirtualKeyFromQtKey(int qtKey, bool keypad) {
-  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return (keypad ? 96 : 48) + (qtKey - Qt::Key_0);
-  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 65 + (qtKey - Qt::Key_A);
-  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 112 + (qtKey - Qt::Key_F1);
+  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+    return keypad ? vk::PadDigit(qtKey - Qt::Key_0) : vk::Digit(qtKey - Qt::Key_0);
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return vk::Letter(char('A' + (qtKey - Qt::Key_A)));
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return vk::Function(1 + (qtKey - Qt::Key_F1));
   switch (qtKey) {
-    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Backspace: return vk::kBack;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
-    case Qt::Key_Clear: return 12;
+    case Qt::Key_Backtab: return vk::kTab;
+    case Qt::Key_Clear: return vk::kClear;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_CapsLock: return 20;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Print: return 44;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Help: return 47;
-    case Qt::Key_Meta: return 91;
-    case Qt::Key_Menu: return 93;
-    case Qt::Key_NumLock: return 144;
-    case Qt::Key_ScrollLock: return 145;
+    case Qt::Key_Enter: return vk::kReturn;
+    case Qt::Key_Shift: return vk::kShift;
+    case Qt::Key_Control: return vk::kControl;
+    case Qt::Key_Alt: return vk::kMenu;
+    case Qt::Key_Pause: return vk::kPause;
+    case Qt::Key_CapsLock: return vk::kCapital;
+    case Qt::Key_Escape: return vk::kEscape;
+    case Qt::Key_Space: return vk::kSpace;
+    case Qt::Key_PageUp: return vk::kPrior;
+    case Qt::Key_PageDown: return vk::kNext;
+    case Qt::Key_End: return vk::kEnd;
+    case Qt::Key_Home: return vk::kHome;
+    case Qt::Key_Left: return vk::kLeft;
+    case Qt::Key_Up: return vk::kUp;
+    case Qt::Key_Right: return vk::kRight;
+    case Qt::Key_Down: return vk::kDown;
+    case Qt::Key_Print: return vk::kSnapshot;
+    case Qt::Key_Insert: return vk::kInsert;
+    case Qt::Key_Delete: return vk::kDelete;
+    case Qt::Key_Help: return vk::kHelp;
+    case Qt::Key_Meta: return vk::kLWin;
+    case Qt::Key_Menu: return vk::kApps;
+    case Qt::Key_NumLock: return vk::kNumLock;
+    case Qt::Key_ScrollLock: return vk::kScroll;
     case Qt::Key_Semicolon:
-    case Qt::Key_Colon: return 186;
-    case Qt::Key_Asterisk: return keypad ? 106 : 186;
-    case Qt::Key_Equal: return 187;
-    case Qt::Key_Plus: return keypad ? 107 : 187;
-    case Qt::Key_Comma: return keypad ? 108 : 188;
-    case Qt::Key_Minus: return keypad ? 109 : 189;
-    case Qt::Key_Period: return keypad ? 110 : 190;
-    case Qt::Key_Slash: return keypad ? 111 : 191;
+    case Qt::Key_Colon: return vk::kOem1;
+    case Qt::Key_Asterisk: return keypad ? vk::kMultiply : vk::kOem1;
+    case Qt::Key_Equal: return vk::kOemPlus;
+    case Qt::Key_Plus: return keypad ? vk::kAdd : vk::kOemPlus;
+    case Qt::Key_Comma: return keypad ? vk::kSeparator : vk::kOemComma;
+    case Qt::Key_Minus: return keypad ? vk::kSubtract : vk::kOemMinus;
+    case Qt::Key_Period: return keypad ? vk::kDecimal : vk::kOemPeriod;
+    case Qt::Key_Slash: return keypad ? vk::kDivide : vk::kOem2;
     case Qt::Key_QuoteLeft:
-    case Qt::Key_At: return 192;
-    case Qt::Key_BracketLeft: return 219;
-    case Qt::Key_Backslash: return 220;
-    case Qt::Key_BracketRight: return 221;
+    case Qt::Key_At: return vk::kOem3;
+    case Qt::Key_BracketLeft: return vk::kOem4;
+    case Qt::Key_Backslash: return vk::kOem5;
+    case Qt::Key_BracketRight: return vk::kOem6;
     case Qt::Key_Apostrophe:
-    case Qt::Key_AsciiCircum: return 222;
+    case Qt::Key_AsciiCircum: return vk::kOem7;
     default: return 0;
   }
 }
@@ -246,11 +250,11 @@ int32_t VirtualKeyFromFacts(const TKeyFacts& facts) {
   if (facts.Keycode < 8) return 0;
   const uint32_t ev = facts.Keycode - 8;
   // The digit row is the digit whatever the layout puts on it (AZERTY too).
-  if (ev >= kEv1 && ev <= kEv0) return ev == kEv0 ? 48 : int32_t(48 + ev - 1);
+  if (ev >= kEv1 && ev <= kEv0) return ev == kEv0 ? vk::Digit(0) : vk::Digit(int(ev - kEv1) + 1);
   if (int32_t pad = PadKey(ev, facts.NumLock)) return pad;
   if (int32_t fixed = FixedKey(ev)) return fixed;
   // The Japanese "\"/"_" key is VK_OEM_102, the "¥"/"|" key VK_OEM_5.
-  if (ev == kEvRo && facts.Level0 == '\\') return 226;
+  if (ev == kEvRo && facts.Level0 == '\\') return vk::kOem102;
   if (int32_t bySymbol = VirtualKeyFromSymbols(facts.Level0, facts.Level1)) return bySymbol;
   if (IsFunctionSymbol(facts.Level0)) return 0;
   return UsPositionKey(ev);
@@ -435,9 +439,9 @@ int32_t VirtualKeyFromEvent(const QKeyEvent& event) {
     const xkb_keysym_t eventSym = event.nativeVirtualKey();
     // The pad key's own symbol says whether it typed a digit: Shift reverses
     // Num Lock for the pad, as it does on Windows.
-    facts.NumLock =
-        keymap::IsKeypadDigitSymbol(eventSym) || (eventSym == XKB_KEY_NoSymbol && facts.Keypad &&
-                                                  keymap::VirtualKeyFromQtKey(facts.QtKey, true) >= 96);
+    facts.NumLock = keymap::IsKeypadDigitSymbol(eventSym) ||
+                    (eventSym == XKB_KEY_NoSymbol && facts.Keypad &&
+                     keymap::VirtualKeyFromQtKey(facts.QtKey, true) >= vk::PadDigit(0));
     if (!(x11 && keymap::SymbolsFromX11(facts, eventSym, event.nativeModifiers()))) {
       keymap::SymbolsFromDefault(facts, eventSym, event.modifiers().testFlag(Qt::ShiftModifier));
     }

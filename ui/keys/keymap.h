@@ -1,6 +1,6 @@
 #pragma once
 // Translation of Qt key events into Windows virtual-key codes, the command
-// codes of the calculator. A code names the physical key that went down,
+// codes of the calculator (core/key_codes.h). A code names the physical key that went down,
 // never the character it types, so the shift state plays no part in it:
 // fixed keys (digit row, numeric pad, navigation, function keys) go by their
 // keycode, letter and punctuation keys by the active layout's unshifted

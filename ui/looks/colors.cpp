@@ -1,7 +1,6 @@
 #include "ui/looks/colors.h"
 
 #include <QApplication>
-#include <QColorDialog>
 #include <QPalette>
 #include <algorithm>
 #include <cmath>
@@ -161,27 +160,14 @@ TCaptionColors CaptionColors(const QPalette& palette, bool active) {
   return {from, to, text};
 }
 
-TCustomColorsScope::TCustomColorsScope() : saved_(Current()) { Set(Empty()); }
-
-TCustomColorsScope::~TCustomColorsScope() { Set(saved_); }
-
-TCustomColorsScope::TColors TCustomColorsScope::Current() {
-  TColors colors{};
-  for (int i = 0; i < kCount; ++i) colors[static_cast<size_t>(i)] = QColorDialog::customColor(i).rgb();
-  return colors;
+QPalette WindowPalette() {
+  QPalette palette = QApplication::palette();
+  palette.setColor(QPalette::Window, PlainFaceColor());
+  return palette;
 }
 
-// Only the slots that differ: Qt writes its settings file at exit once any
-// slot was set, and a run that changed nothing should leave no file behind.
-void TCustomColorsScope::Set(const TColors& colors) {
-  for (int i = 0; i < kCount; ++i) {
-    const QRgb rgb = colors[static_cast<size_t>(i)];
-    if (QColorDialog::customColor(i).rgb() != rgb) QColorDialog::setCustomColor(i, QColor::fromRgb(rgb));
-  }
-}
-
-TCustomColorsScope::TColors TCustomColorsScope::Empty() {
-  TColors colors;
-  colors.fill(qRgb(0xFF, 0xFF, 0xFF));
-  return colors;
+QPalette ButtonPalette(TColor text) {
+  QPalette palette = QApplication::palette();
+  palette.setColor(QPalette::ButtonText, ReadableTextColor(text, palette.color(QPalette::Button)));
+  return palette;
 }

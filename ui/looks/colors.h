@@ -6,7 +6,6 @@
 
 #include <QColor>
 #include <QPalette>
-#include <array>
 #include <cstdint>
 
 using TColor = std::uint32_t;
@@ -75,26 +74,10 @@ struct TCaptionColors {
 };
 TCaptionColors CaptionColors(const QPalette& palette, bool active);
 
-// The colour dialog's 16 custom colours belong to the whole process, and Qt
-// keeps them in the user's Qt settings, shared with other Qt programs. A run
-// of this program starts with them empty and offers those the user defines
-// for the rest of the run only: the scope empties them and, when it ends,
-// puts back what was there, so nothing of ours is stored.
-class TCustomColorsScope {
- public:
-  static constexpr int kCount = 16;
-  using TColors = std::array<QRgb, kCount>;
+// The theme's palette for the window: its colour is PlainFaceColor, shown
+// where no picture is drawn, under plain mode's black captions.
+QPalette WindowPalette();
 
-  TCustomColorsScope();
-  ~TCustomColorsScope();
-  TCustomColorsScope(const TCustomColorsScope&) = delete;
-  TCustomColorsScope& operator=(const TCustomColorsScope&) = delete;
-
-  static TColors Current();
-  static void Set(const TColors& colors);
-  // White is what the dialog shows in an unused custom colour slot.
-  static TColors Empty();
-
- private:
-  TColors saved_;
-};
+// The theme's palette for a push button whose caption is `text`, resolved
+// so that the caption stays readable on the button's face.
+QPalette ButtonPalette(TColor text);

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <charconv>
 #include <cmath>
@@ -176,6 +177,26 @@ void TFormStorage::SaveAtClose() {
   if (!restored_) return;
   Save(false);
   saved_ = true;
+}
+
+bool TFormStorage::RestoreAtFirstShow(const TReport& report) {
+  bool applied = false;
+  try {
+    applied = RestorePlacement();
+  } catch (...) {
+    if (report) report(std::current_exception());
+    return false;
+  }
+  if (StartMinimized()) QTimer::singleShot(0, &form_, [&form = form_] { form.showMinimized(); });
+  return applied;
+}
+
+void TFormStorage::SaveAtClose(const TReport& report) {
+  try {
+    SaveAtClose();
+  } catch (...) {
+    if (report) report(std::current_exception());
+  }
 }
 
 void TFormStorage::SaveAtDestroy() {

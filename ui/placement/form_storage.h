@@ -10,7 +10,9 @@
 #pragma once
 
 #include <array>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -87,6 +89,17 @@ class TFormStorage {
   // and so cannot be updated without losing its other sections, fails.
   void SaveAtClose();
   void SaveAtDestroy();
+
+  // The window's first show and its close, with their failure policy: a
+  // restore that fails is handed to `report` and counts as no placement (the
+  // window is centred as on a first run); one that succeeds minimises the
+  // window once it is up where the program was minimised at its last close.
+  // A save at close that fails is handed to `report` and the window closes
+  // all the same; the store, which has not saved, tries once more at
+  // destruction.
+  using TReport = std::function<void(std::exception_ptr)>;
+  bool RestoreAtFirstShow(const TReport& report);
+  void SaveAtClose(const TReport& report);
 
   // Platforms where a program can neither place its windows nor learn where
   // they are (Wayland): the stored position is not applied, and a save leaves

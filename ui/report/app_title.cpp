@@ -15,6 +15,8 @@ std::optional<QString>& StoredTitle() {
 
 }  // namespace
 
+QString ProgramTitle() { return QString::fromUtf8("るもか電卓"); }
+
 QString ApplicationTitle() {
   if (StoredTitle()) return *StoredTitle();
   return TitleFromExecutable(QFile::decodeName(ExecutablePath().c_str()));

@@ -5,8 +5,13 @@
 
 #include <QString>
 
+// The program's own title: the window's caption, and the application title
+// from the moment the start-up sets it.
+QString ProgramTitle();
+
 // The title as set; until it is set, the executable's file name cut at its
-// first "." and capitalised ("rumoka-calc" -> "Rumoka-calc").
+// first ".", with every character after the first in lower case
+// ("rumoka-calc", "CALC.EXE" -> "Calc").
 QString ApplicationTitle();
 void SetApplicationTitle(const QString& title);
 

@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "ui/accessibility/accessibility.h"
 #include "ui/desktop/platform.h"
 #include "ui/desktop/x11_window.h"
 
@@ -103,6 +104,12 @@ TRxGradientCaption::TRxGradientCaption(QWidget& form) : QWidget(&form), form_(fo
   minimize_button_->setObjectName(QStringLiteral("MinimizeButton"));
   maximize_button_->setObjectName(QStringLiteral("MaximizeButton"));
   close_button_->setObjectName(QStringLiteral("CloseButton"));
+  // Read by the window's title; the buttons by what they do.
+  SetAccessibleRole(this, QAccessible::TitleBar);
+  setAccessibleName(form_.windowTitle());
+  minimize_button_->setAccessibleName(QStringLiteral("Minimize"));
+  maximize_button_->setAccessibleName(QStringLiteral("Maximize"));
+  close_button_->setAccessibleName(QStringLiteral("Close"));
   SetButtonIcons();
   // The window has a fixed size: the maximise button is shown, never usable.
   maximize_button_->setEnabled(false);

@@ -1,23 +1,15 @@
 #include "ui/window/form5.h"
 
-#include <QApplication>
-#include <QCloseEvent>
-#include <QColorDialog>
+#include <QGuiApplication>
 #include <QImage>
-#include <QKeyEvent>
-#include <QPainter>
 #include <QScreen>
-#include <QShowEvent>
-#include <QStringList>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
-#include <qdrawutil.h>
 
 #include "ui/accessibility/accessibility.h"
 #include "ui/desktop/x11_window.h"
-#include "ui/keys/keymap.h"
+#include "ui/report/app_title.h"
 #include "ui/report/error_box.h"
 #include "ui/report/startup_timeline.h"
 #include "ui/titlebar/gradient_caption.h"
@@ -61,27 +53,6 @@ QFont CaptionFont(int fontHeight) {
   return font;
 }
 
-QString ToQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// How a screen reader is to say a display's number: a point just typed
-// would go unheard, since speech reads "12." as "12".
-QString Spoken(const QString& number) {
-  return number.endsWith(u'.') ? number.chopped(1) + QStringLiteral(" point") : number;
-}
-
-// Keys the window acts on itself after the calculator has had them.
-constexpr int32_t kVkApps = 93;  // the Menu key
-constexpr int32_t kVkF10 = 121;
-constexpr int32_t kVkV = 86;
-
-int32_t TagOf(const QObject* sender) {
-  if (auto* key = qobject_cast<const TSpeedButton*>(sender)) return key->Tag;
-  if (auto* button = dynamic_cast<const TButton*>(sender)) return button->Tag;
-  return 0;
-}
-
 }  // namespace
 
 // Frameless: the desktop draws no frame, the window draws its own border and
@@ -93,8 +64,8 @@ TForm5::TForm5(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
   setObjectName("Form5");
-  setWindowTitle(ToQString(layout::kCaption));
-  QFont formFont(ToQString(layout::kFormFamily));
+  setWindowTitle(ProgramTitle());
+  QFont formFont(QString::fromUtf8(layout::kFormFamily));
   formFont.setPixelSize(-layout::kFormFontHeight);
   setFont(formFont);
   setAutoFillBackground(true);
@@ -108,27 +79,10 @@ TForm5::TForm5(QWidget* parent)
 
   ExecuteColorDialog = [this](TColor initial) { return RunColorDialog(initial); };
 
-  // A restore that fails is reported, and the first show goes on with the
-  // window centred and FormShow run.
-  RestorePlacementHook = [this] {
-    try {
-      PlacementApplied = FormStorage1.RestorePlacement();
-    } catch (...) {
-      ReportFailure(std::current_exception());
-      return;
-    }
-    // Minimised once the window is up, as the whole program was at its last close.
-    if (FormStorage1.StartMinimized()) QTimer::singleShot(0, this, [this] { showMinimized(); });
-  };
-  // A failed save is reported and the window closes all the same; the store,
-  // which has not saved, tries once more at destruction.
-  SaveOnCloseHook = [this] {
-    try {
-      FormStorage1.SaveAtClose();
-    } catch (...) {
-      ReportFailure(std::current_exception());
-    }
-  };
+  // The placement's failures are reported; the window shows and closes all the same.
+  const TFormStorage::TReport report = [this](std::exception_ptr failure) { ReportFailure(failure); };
+  RestorePlacementHook = [this, report] { PlacementApplied = FormStorage1.RestoreAtFirstShow(report); };
+  SaveOnCloseHook = [this, report] { FormStorage1.SaveAtClose(report); };
   SaveOnDestroyHook = [this] { FormStorage1.SaveAtDestroy(); };
 }
 
@@ -166,31 +120,13 @@ void TForm5::BuildFrame() {
   frame_layout_->setSizeConstraint(QLayout::SetFixedSize);
   RxGradientCaption1 = new TRxGradientCaption(*this);
   x11::SyncPositionOnActivation(*this);
-  RxGradientCaption1->SetFormCaption(ToQString(layout::kCaption));
+  RxGradientCaption1->SetFormCaption(ProgramTitle());
   frame_layout_->addWidget(RxGradientCaption1);
-  NameTitleBar(RxGradientCaption1, windowTitle());
   Client = new QWidget(this);
   Client->setObjectName("Client");
   Client->setFixedSize(layout::kClientWidth, layout::kClientHeight);
   frame_layout_->addWidget(Client);
   frame_layout_->activate();
-}
-
-// The thin fixed frame of the window: a raised 3D edge in the desktop's
-// colours. Everything inside is covered by the title bar and Client, or is
-// the window's own button-face colour where no picture is drawn.
-void TForm5::paintEvent(QPaintEvent*) {
-#ifdef RUMOKA_STARTUP_TIMELINE
-  static bool first = true;
-  if (first) {
-    first = false;
-    StartupMark("first paint begins");
-    // Runs once the children are painted and the frame is flushed.
-    QTimer::singleShot(0, [] { StartupMark("first frame flushed"); });
-  }
-#endif
-  QPainter painter(this);
-  qDrawWinPanel(&painter, rect(), palette(), /*sunken=*/false);
 }
 
 void TForm5::BuildControls() {
@@ -220,7 +156,7 @@ QWidget* TForm5::BuildControl(const layout::TControlSpec& entry, QWidget* parent
   switch (entry.Kind) {
     case layout::TControlKind::ckSpeedButton: {
       auto* key = new TSpeedButton(parent);
-      key->setText(ToQString(entry.Caption));
+      key->setText(QString::fromUtf8(entry.Caption));
       key->Tag = entry.Tag;
       key->SetFontColor(entry.FontColor);
       this->*kKeyMembers.at(static_cast<size_t>(entry.Number)) = key;
@@ -229,7 +165,7 @@ QWidget* TForm5::BuildControl(const layout::TControlSpec& entry, QWidget* parent
     }
     case layout::TControlKind::ckLabel: {
       auto* label = new TLabel(parent);
-      label->SetCaption(ToQString(entry.Caption));
+      label->SetCaption(QString::fromUtf8(entry.Caption));
       label->SetFontColor(entry.FontColor);
       this->*kLabelMembers.at(static_cast<size_t>(entry.Number)) = label;
       control = label;
@@ -237,7 +173,7 @@ QWidget* TForm5::BuildControl(const layout::TControlSpec& entry, QWidget* parent
     }
     case layout::TControlKind::ckButton: {
       auto* button = new TButton(parent);
-      button->setText(ToQString(entry.Caption));
+      button->setText(QString::fromUtf8(entry.Caption));
       button->Tag = entry.Tag;
       button->setDefault(true);
       Button1 = button;
@@ -324,183 +260,17 @@ TLabel* TForm5::LabelByNumber(int number) const {
   return this->*kLabelMembers[static_cast<size_t>(number)];
 }
 
-void TForm5::HandleKey(int32_t code) {
-  const TDisplaysSeen before = SeeDisplays();
-  engine_.HandleKey(code);
-  SpeakChanges(before);
-}
-
-void TForm5::EnterNumber(double value) {
-  const TDisplaysSeen before = SeeDisplays();
-  engine_.EnterNumber(value);
-  SpeakChanges(before);
-}
-
-TForm5::TDisplaysSeen TForm5::SeeDisplays() const {
-  const QWidget* focused = focusWidget();
-  return {Label1->Caption(), Label2->Caption(), Label3->Caption(), HelpPanelShown(),
-          focused != nullptr && Panel3->isAncestorOf(focused)};
-}
-
-// A screen reader hears what a command changed: the main display after a
-// digit, an operator, a clear (never a blank: the display always holds a
-// number), the memory display after a memory command, the help panel's words
-// as it shows and the main display again as it hides. The operator indicator
-// is not read on its own: an operator key is answered with the running result.
-void TForm5::SpeakChanges(const TDisplaysSeen& before) {
-  if (!ScreenReaderListens()) return;
-  QStringList words;
-  if (HelpPanelShown() != before.HelpShown) {
-    if (HelpPanelShown()) {
-      words << Panel3->accessibleName() << ReadingText(Panel3) << Button1->text() + QStringLiteral(" button");
-    } else if (!before.OkFocused) {
-      // Where OK had the focus, the focus going back to the display says it.
-      words << Label1->accessibleName() + u' ' + Spoken(Label1->Caption());
-    }
-  } else {
-    if (Label1->Caption() != before.Main || Label2->Caption() != before.Operator)
-      words << Spoken(Label1->Caption());
-    if (Label3->Caption() != before.Memory)
-      words << Label3->accessibleName() + u' ' + Spoken(Label3->Caption());
-  }
-  if (!words.isEmpty()) Announce(this, words.join(QStringLiteral(". ")));
-}
-
-void TForm5::SetMainText(std::string_view text) {
-  main_text_.assign(text);
-  Label1->SetCaption(ToQString(text));
-}
-
-void TForm5::SetOperatorText(std::string_view text) { Label2->SetCaption(ToQString(text)); }
-
-void TForm5::SetMemoryText(std::string_view text) { Label3->SetCaption(ToQString(text)); }
-
 bool TForm5::HelpPanelShown() const { return !Panel3->isHidden(); }
 
 // isHidden rather than isVisible: the mode holds before the window is shown too.
 bool TForm5::PictureMode() const { return !Image1->isHidden(); }
 
-std::optional<TColor> TForm5::RunColorDialog(TColor initial) {
-  // Custom colours defined in a dialog that is then cancelled are not kept.
-  const TCustomColorsScope::TColors customBefore = TCustomColorsScope::Current();
-  // Made at first use: building it costs a tenth of the start-up.
-  if (!ColorDialog1) {
-    ColorDialog1 = new QColorDialog(this);
-    ColorDialog1->setObjectName("ColorDialog1");
-    ColorDialog1->setOptions(QColorDialog::DontUseNativeDialog);
-    ColorDialog1->setModal(true);
-  }
-  ColorDialog1->setCurrentColor(ColorToQColor(initial));
-  const int result = ColorDialog1->exec();
-  // The keys go back to the calculator, also where no window manager hands
-  // the focus back to the dialog's owner.
-  if (isVisible()) activateWindow();
-  if (result != QDialog::Accepted || !ColorDialog1->selectedColor().isValid()) {
-    TCustomColorsScope::Set(customBefore);
-    return std::nullopt;
-  }
-  return QColorToColor(ColorDialog1->selectedColor());
-}
-
-void TForm5::ToggleHelpPanel() {
-  if (!HelpPanelShown()) {
-    Panel3->show();
-    return;
-  }
-  // OK loses the focus to the window itself, so the keys drive the calculator again.
-  if (QWidget* focused = focusWidget(); focused && Panel3->isAncestorOf(focused)) focused->clearFocus();
-  Panel3->hide();
-}
-
-void TForm5::FormKeyDown(QObject*, const QKeyEvent& event) { HandleKey(VirtualKeyFromEvent(event)); }
-
-void TForm5::SpeedButtonGenealClick(QObject* Sender) { HandleKey(TagOf(Sender)); }
-
-// Tab, Enter and the like are dialog keys: they act on the controls before
-// they could reach FormKeyDown. Alt combinations skip them.
-bool TForm5::DialogKey(const QKeyEvent& event) {
-  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-  if (modifiers & Qt::AltModifier) return false;
-  switch (event.key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-      if (modifiers & Qt::ControlModifier) return false;
-      focusNextPrevChild(event.key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
-      return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      // The default button takes Enter while it could take the focus.
-      if (modifiers != Qt::NoModifier || !HelpPanelShown() || !Button1->isEnabled()) return false;
-      Button1->click();
-      return true;
-    default: return false;
-  }
-}
-
-bool TForm5::event(QEvent* event) {
-  if (event->type() == QEvent::KeyPress && DialogKey(*static_cast<QKeyEvent*>(event))) return true;
-  // The desktop's theme changed while the program runs.
-  if (event->type() == QEvent::ApplicationPaletteChange) ApplyThemeColors();
-  return QWidget::event(event);
-}
-
 // The colours the theme gives the window itself and OK, resolved so that
 // the texts on them stay readable; the controls resolve theirs as they paint.
 void TForm5::ApplyThemeColors() {
-  // The window's colour is the desktop's button face; it shows where no
-  // picture is drawn, under plain mode's black captions.
-  QPalette windowPalette = QApplication::palette();
-  windowPalette.setColor(QPalette::Window, PlainFaceColor());
-  setPalette(windowPalette);
-  if (Button1 != nullptr) {
-    QPalette buttonPalette = QApplication::palette();
-    buttonPalette.setColor(QPalette::ButtonText,
-                           ReadableTextColor(button1_font_color_, buttonPalette.color(QPalette::Button)));
-    Button1->setPalette(buttonPalette);
-  }
+  setPalette(WindowPalette());
+  if (Button1 != nullptr) Button1->setPalette(ButtonPalette(button1_font_color_));
   for (QWidget* control : findChildren<QWidget*>()) control->update();
-}
-
-void TForm5::keyPressEvent(QKeyEvent* event) {
-  RunReporting([&] { FormKeyDown(this, *event); });
-  QWidget::keyPressEvent(event);
-  // The calculator has had the key (none of these has a command there); then
-  // the window's own keys act, as a desktop's would: the Menu key and
-  // Shift+F10 open the calculator's menu, Ctrl+V pastes, Alt+Space opens the
-  // window menu, Alt+F4 closes. (Where the window manager binds the Alt
-  // keys, they never get here.) By the physical key, as the calculator's.
-  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-  if (event->isAutoRepeat()) return;
-  const int32_t code = VirtualKeyFromEvent(*event);
-  if (code == kVkApps || (code == kVkF10 && modifiers == Qt::ShiftModifier)) ShowCalculatorMenu();
-  if (code == kVkV && modifiers == Qt::ControlModifier) RunReporting([&] { MenuPasteClick(this); });
-  if (modifiers != Qt::AltModifier) return;
-  if (event->key() == Qt::Key_Space) RxGradientCaption1->ShowWindowMenu();
-  if (event->key() == Qt::Key_F4) QTimer::singleShot(0, this, &QWidget::close);
-}
-
-// The only tab stop is OK, and only while the help panel shows it.
-bool TForm5::focusNextPrevChild(bool next) {
-  if (HelpPanelShown() && Button1->isEnabled())
-    Button1->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-  return true;
-}
-
-void TForm5::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (first_show_done_) return;
-  first_show_done_ = true;
-  // The window is centred after the restore and FormShow, even when either fails.
-  struct CentreUnlessPlaced {
-    TForm5& form;
-    ~CentreUnlessPlaced() {
-      if (!form.PlacementApplied) form.CenterOnScreen();
-    }
-  } centre{*this};
-  if (RestorePlacementHook) RestorePlacementHook();
-  StartupMark("placement");
-  RunReporting([this] { FormShow(this); });
-  StartupMark("start-up picture");
 }
 
 void TForm5::PrepareFirstPaint() {
@@ -529,9 +299,4 @@ void TForm5::CenterOnScreen() {
   const QSize outer = frameGeometry().size();
   move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
        area.y() + std::max(0, (area.height() - outer.height()) / 2));
-}
-
-void TForm5::closeEvent(QCloseEvent* event) {
-  event->accept();
-  if (SaveOnCloseHook) SaveOnCloseHook();
 }

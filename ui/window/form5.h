@@ -6,7 +6,9 @@
 //
 // Structure: TForm5 is a frameless top-level widget that draws its own thin
 // border; inside it the gradient title bar `RxGradientCaption1` lies above
-// `Client` (380 x 296), which parents every control.
+// `Client` (380 x 296), which parents every control. form5.cpp builds the
+// window from the layout tables and takes it down; form5_handlers.cpp holds
+// every handler of its events.
 
 #include <QPoint>
 #include <QWidget>
@@ -24,6 +26,7 @@
 #include "ui/background/picture_dialog.h"
 #include "ui/controls/controls.h"
 #include "ui/controls/speed_button.h"
+#include "ui/looks/color_dialog.h"
 #include "ui/looks/colors.h"
 #include "ui/placement/form_storage.h"
 
@@ -184,15 +187,6 @@ class TForm5 : public QWidget, public TCalcDisplay {
   void BuildHelpPanel();
   bool DialogKey(const QKeyEvent& event);
   void ApplyThemeColors();
-  // What the displays and the help panel showed before a command, to tell a
-  // screen reader what the command changed.
-  struct TDisplaysSeen {
-    QString Main, Operator, Memory;
-    bool HelpShown = false;
-    bool OkFocused = false;
-  };
-  TDisplaysSeen SeeDisplays() const;
-  void SpeakChanges(const TDisplaysSeen& before);
   std::optional<TColor> RunColorDialog(TColor initial);
   void ReportFailure(std::exception_ptr failure) noexcept;
   void RunDestroyStep(const std::function<void()>& step) noexcept;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/key_codes.h"
 #include "ui/controls/controls.h"
 #include "ui/looks/colors.h"
 
@@ -17,7 +18,6 @@ namespace layout {
 
 inline constexpr int kClientWidth = 380;
 inline constexpr int kClientHeight = 296;
-inline constexpr std::string_view kCaption = "るもか電卓";
 
 // Metric-compatible stand-in for Arial; every caption uses it, bold.
 inline constexpr std::string_view kCaptionFamily = "Liberation Sans";
@@ -42,7 +42,7 @@ struct TControlSpec {
   TControlKind Kind;
   int Number;  // the N of SpeedButtonN, LabelN, ButtonN
   std::string_view Caption;
-  int32_t Tag;
+  int32_t Tag;  // the key's command code (core/key_codes.h); 0 where the window handles it
   int Left, Top, Width, Height;
   int FontHeight;  // -N: an em of N pixels
   TColor FontColor;
@@ -67,48 +67,48 @@ using enum TKeyGroup;
 // The keys and the operator indicator, over the picture, bottom to top.
 // clang-format off
 inline constexpr std::array<TControlSpec, 30> kClientControls{{
-    {ckSpeedButton, 1, "1", 49, 16, 168, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "1"},
-    {ckSpeedButton, 2, "2", 50, 56, 168, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "2"},
-    {ckSpeedButton, 3, "3", 51, 96, 168, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "3"},
-    {ckSpeedButton, 4, "4", 52, 16, 128, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "4"},
-    {ckSpeedButton, 5, "5", 53, 56, 128, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "5"},
-    {ckSpeedButton, 6, "6", 54, 96, 128, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "6"},
-    {ckSpeedButton, 7, "7", 55, 16, 88, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "7"},
-    {ckSpeedButton, 8, "8", 56, 56, 88, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "8"},
-    {ckSpeedButton, 9, "9", 57, 96, 88, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "9"},
-    {ckSpeedButton, 10, "0", 48, 16, 208, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "0"},
-    {ckSpeedButton, 12, ".", 190, 56, 208, 36, 36, -27, clAqua, hkGeneal, kgCalculator,
+    {ckSpeedButton, 1, "1", vk::Digit(1), 16, 168, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "1"},
+    {ckSpeedButton, 2, "2", vk::Digit(2), 56, 168, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "2"},
+    {ckSpeedButton, 3, "3", vk::Digit(3), 96, 168, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "3"},
+    {ckSpeedButton, 4, "4", vk::Digit(4), 16, 128, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "4"},
+    {ckSpeedButton, 5, "5", vk::Digit(5), 56, 128, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "5"},
+    {ckSpeedButton, 6, "6", vk::Digit(6), 96, 128, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "6"},
+    {ckSpeedButton, 7, "7", vk::Digit(7), 16, 88, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "7"},
+    {ckSpeedButton, 8, "8", vk::Digit(8), 56, 88, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "8"},
+    {ckSpeedButton, 9, "9", vk::Digit(9), 96, 88, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "9"},
+    {ckSpeedButton, 10, "0", vk::Digit(0), 16, 208, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "0"},
+    {ckSpeedButton, 12, ".", vk::kOemPeriod, 56, 208, 36, 36, -27, clAqua, hkGeneal, kgCalculator,
      "decimal point", "Keys: ."},
-    {ckSpeedButton, 13, "/", 191, 136, 88, 36, 36, -27, clAqua, hkGeneal, kgCalculator,
+    {ckSpeedButton, 13, "/", vk::kOem2, 136, 88, 36, 36, -27, clAqua, hkGeneal, kgCalculator,
      "divide", "Keys: / on the numeric pad"},
-    {ckSpeedButton, 14, "X", 186, 136, 128, 36, 36, -27, clAqua, hkGeneal, kgCalculator,
+    {ckSpeedButton, 14, "X", vk::kOem1, 136, 128, 36, 36, -27, clAqua, hkGeneal, kgCalculator,
      "multiply", "Keys: * on the numeric pad"},
-    {ckSpeedButton, 15, "-", 189, 136, 168, 36, 36, -48, clAqua, hkGeneal, kgCalculator,
+    {ckSpeedButton, 15, "-", vk::kOemMinus, 136, 168, 36, 36, -48, clAqua, hkGeneal, kgCalculator,
      "minus", "Keys: - on the numeric pad"},
-    {ckSpeedButton, 16, "+", 187, 136, 208, 36, 36, -37, clAqua, hkGeneal, kgCalculator,
+    {ckSpeedButton, 16, "+", vk::kOemPlus, 136, 208, 36, 36, -37, clAqua, hkGeneal, kgCalculator,
      "plus", "Keys: + on the numeric pad"},
-    {ckSpeedButton, 17, "C", 67, 136, 248, 36, 36, -27, clAqua, hkGeneal, kgCalculator,
+    {ckSpeedButton, 17, "C", vk::Letter('C'), 136, 248, 36, 36, -27, clAqua, hkGeneal, kgCalculator,
      "clear entry", "Keys: C, Page Up, Home"},
-    {ckSpeedButton, 18, "AC", 65, 76, 248, 56, 36, -27, clAqua, hkGeneal, kgCalculator,
+    {ckSpeedButton, 18, "AC", vk::Letter('A'), 76, 248, 56, 36, -27, clAqua, hkGeneal, kgCalculator,
      "all clear", "Keys: A, Page Down, End"},
-    {ckSpeedButton, 19, "BS", 8, 96, 208, 36, 36, -24, clAqua, hkGeneal, kgCalculator,
+    {ckSpeedButton, 19, "BS", vk::kBack, 96, 208, 36, 36, -24, clAqua, hkGeneal, kgCalculator,
      "backspace", "Keys: B, Delete, Backspace"},
     {ckSpeedButton, 20, "BK", 0, 264, 259, 41, 25, -16, clYellow, hkBK, kgMode,
      "background picture on or off", "Switches between the picture and plain buttons"},
-    {ckSpeedButton, 11, "=", 13, 16, 248, 57, 36, -37, clAqua, hkGeneal, kgCalculator,
+    {ckSpeedButton, 11, "=", vk::kReturn, 16, 248, 57, 36, -37, clAqua, hkGeneal, kgCalculator,
      "equals", "Keys: Enter"},
     {ckLabel, 2, "=", 0, 16, 32, 20, 41, -35, clWhite, hkNone, kgNone, "Operator", "The last operator pressed"},
-    {ckSpeedButton, 21, "M+", 38, 176, 128, 36, 36, -21, clAqua, hkGeneal, kgCalculator,
+    {ckSpeedButton, 21, "M+", vk::kUp, 176, 128, 36, 36, -21, clAqua, hkGeneal, kgCalculator,
      "memory add", "Keys: P, Up"},
-    {ckSpeedButton, 22, "M-", 40, 176, 168, 36, 36, -21, clAqua, hkGeneal, kgCalculator,
+    {ckSpeedButton, 22, "M-", vk::kDown, 176, 168, 36, 36, -21, clAqua, hkGeneal, kgCalculator,
      "memory subtract", "Keys: M, Down"},
-    {ckSpeedButton, 23, "RM", 39, 176, 208, 36, 36, -21, clAqua, hkGeneal, kgCalculator,
+    {ckSpeedButton, 23, "RM", vk::kRight, 176, 208, 36, 36, -21, clAqua, hkGeneal, kgCalculator,
      "memory recall", "Keys: R, Right"},
-    {ckSpeedButton, 24, "CM", 37, 176, 248, 36, 36, -21, clAqua, hkGeneal, kgCalculator,
+    {ckSpeedButton, 24, "CM", vk::kLeft, 176, 248, 36, 36, -21, clAqua, hkGeneal, kgCalculator,
      "memory clear", "Keys: D, K, Left"},
-    {ckSpeedButton, 25, "+/-", 32, 176, 88, 36, 36, -24, clAqua, hkGeneal, kgCalculator,
+    {ckSpeedButton, 25, "+/-", vk::kSpace, 176, 88, 36, 36, -24, clAqua, hkGeneal, kgCalculator,
      "change sign", "Keys: Space, Insert"},
-    {ckSpeedButton, 26, "?", 72, 348, 259, 25, 25, -27, clYellow, hkGeneal, kgMode,
+    {ckSpeedButton, 26, "?", vk::Letter('H'), 348, 259, 25, 25, -27, clYellow, hkGeneal, kgMode,
      "help", "Shows the keyboard keys. Keys: H, Help"},
     {ckSpeedButton, 27, "COL", 0, 306, 259, 41, 25, -16, clYellow, hkColor, kgMode,
      "key colour", "Chooses the colour of the key captions"},
@@ -156,7 +156,7 @@ inline constexpr std::array<TControlSpec, 35> kHelpPanelControls{{
     {ckLabel, 36, "(", 0, 8, 236, 16, 56, -48, clWindowText, hkNone},
     {ckLabel, 37, ")", 0, 312, 236, 16, 56, -48, clWindowText, hkNone},
     {ckLabel, 29, "DEFAULT :", 0, 16, 229, 67, 16, -13, clWindowText, hkNone},
-    {ckButton, 1, "OK", 72, 336, 263, 41, 25, -16, clWindowText, hkGeneal, kgNone, "OK",
+    {ckButton, 1, "OK", vk::Letter('H'), 336, 263, 41, 25, -16, clWindowText, hkGeneal, kgNone, "OK",
      "Hides the help. Keys: Enter"},
 }};
 // clang-format on

@@ -1,42 +1,17 @@
 // Where the saved background lives: beside the executable where the user may
 // write, else in the user's data folder, made private when first saved into.
+// The data folder's lookup is tests/ui/desktop/folders_test.cpp.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <cstdlib>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "ui/background/save_background.h"
 
 namespace {
-
-// Sets or unsets an environment variable for the life of the object.
-class TEnv {
- public:
-  TEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~TEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 int ModeOf(const QString& path) {
   struct stat st {};
@@ -45,24 +20,6 @@ int ModeOf(const QString& path) {
 }
 
 }  // namespace
-
-TEST(SavedBackgroundFolder, UserDataFolderFollowsXdgDataHome) {
-  struct Case {
-    const char *xdg, *home, *expected;
-  };
-  const Case cases[] = {
-      {"/data", "/home/u", "/data/rumoka-calc"},
-      {"/data/", "/home/u", "/data/rumoka-calc"},
-      {"relative/data", "/home/u", "/home/u/.local/share/rumoka-calc"},  // not absolute: ignored
-      {"", "/home/u", "/home/u/.local/share/rumoka-calc"},
-      {nullptr, "/home/u", "/home/u/.local/share/rumoka-calc"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)"));
-    TEnv xdg("XDG_DATA_HOME", c.xdg), home("HOME", c.home);
-    EXPECT_EQ(UserDataDir().toStdString(), c.expected);
-  }
-}
 
 TEST(SavedBackgroundFolder, BesideTheExecutableWhereverItCanBeWritten) {
   QTemporaryDir root;

@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QWidget>
@@ -14,6 +12,7 @@
 
 #include "base/errors.h"
 #include "ui/app/application.h"
+#include "ui/report/app_title.h"
 #include "ui/report/error_box.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -43,7 +42,7 @@ class ErrorBoxTest : public ::testing::Test {
  protected:
   TQtLeaksExpected leaks_expected_;
   void SetUp() override {
-    TApplication::SetTitle(QStringLiteral("るもか電卓"));
+    SetApplicationTitle(QStringLiteral("るもか電卓"));
     previous_ = SetErrorReporter([this](const QString& caption, const QString& text) {
       reports_.push_back({caption, text});
     });
@@ -133,44 +132,6 @@ TEST_F(ErrorBoxTest, MouseGrabIsReleasedBeforeTheBox) {
   SetErrorReporter([&](const QString&, const QString&) { grabberDuringReport = QWidget::mouseGrabber(); });
   ShowException(std::make_exception_ptr(EZeroDivide(std::string(msg::kZeroDivide))));
   EXPECT_EQ(grabberDuringReport, nullptr);
-}
-
-TEST(ApplicationTitle, MadeFromTheExecutableName) {
-  const std::pair<const char*, const char*> rows[] = {
-      {"/usr/bin/rumoka-calc", "rumoka-calc"},
-      {"C:/APPS/CALC.EXE", "Calc"},
-      {"/opt/My.Calc.bin", "My"},
-      {"/opt/my.calc.bin", "my"},
-      {"RUMOKA", "Rumoka"},
-      {"/opt/ÄBC.x", "Äbc"},
-  };
-  for (const auto& [path, title] : rows) {
-    EXPECT_EQ(TApplication::TitleFromExecutable(QString::fromUtf8(path)), QString::fromUtf8(title));
-  }
-}
-
-// Qt's dialog texts follow the desktop's language; an unknown one leaves
-// them as they are.
-TEST(QtTranslations, FollowTheDesktopLanguage) {
-  const QLocale saved;
-  const QString english = QStringLiteral("&Basic colors");
-  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-  QTranslator* japanese = InstallQtTranslations(*qApp);
-  if (!japanese) {
-    QLocale::setDefault(saved);
-    GTEST_SKIP() << "Qt's Japanese translation is not installed in "
-                 << QLibraryInfo::path(QLibraryInfo::TranslationsPath).toStdString();
-  }
-  const QString translated = QCoreApplication::translate("QColorDialog", "&Basic colors");
-  QCoreApplication::removeTranslator(japanese);
-  delete japanese;
-  EXPECT_NE(translated, english);
-  EXPECT_FALSE(translated.isEmpty());
-
-  QLocale::setDefault(QLocale(QLocale::Zulu));
-  EXPECT_EQ(InstallQtTranslations(*qApp), nullptr);
-  EXPECT_EQ(QCoreApplication::translate("QColorDialog", "&Basic colors"), english);
-  QLocale::setDefault(saved);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 
 #include "base/errors.h"
 #include "core/number_text.h"
-#include "ui/app/application.h"
+#include "ui/report/app_title.h"
 #include "ui/report/error_box.h"
 #include "ui/window/form5.h"
 
@@ -195,7 +195,7 @@ class Storm {
 class StormTest : public ::testing::TestWithParam<unsigned> {
  protected:
   void SetUp() override {
-    TApplication::SetTitle(QStringLiteral("るもか電卓"));
+    SetApplicationTitle(QStringLiteral("るもか電卓"));
     previous_ =
         SetErrorReporter([this](const QString&, const QString& text) { ++reports_[text.toStdString()]; });
   }

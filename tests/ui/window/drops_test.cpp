@@ -32,7 +32,7 @@
 
 #include "base/errors.h"
 #include "picture/bmp_writer.h"
-#include "ui/app/application.h"
+#include "ui/report/app_title.h"
 #include "ui/report/error_box.h"
 #include "ui/window/form5.h"
 
@@ -77,7 +77,7 @@ class DropTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    TApplication::SetTitle(QStringLiteral("るもか電卓"));
+    SetApplicationTitle(QStringLiteral("るもか電卓"));
     previous_ = SetErrorReporter(
         [this](const QString&, const QString& text) { reports.push_back(text.toStdString()); });
     form.show();

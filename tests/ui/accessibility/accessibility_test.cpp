@@ -5,13 +5,11 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSet>
 #include <QString>
 
 #include "ui/accessibility/accessibility.h"
 #include "ui/titlebar/gradient_caption.h"
 #include "ui/window/form5.h"
-#include "ui/window/layout.h"
 
 namespace {
 
@@ -58,18 +56,6 @@ TEST_F(AccessibilityTest, KeysAreButtonsNamedForWhatTheyDo) {
     ASSERT_NE(iface->actionInterface(), nullptr);
     EXPECT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
   }
-}
-
-TEST_F(AccessibilityTest, EveryKeyHasItsOwnName) {
-  QSet<QString> names;
-  for (int number = 1; number <= 29; ++number) {
-    const QString name = QString::fromUtf8(layout::KeyAccessibleName(number));
-    EXPECT_FALSE(name.isEmpty()) << number;
-    EXPECT_FALSE(names.contains(name)) << "two keys called " << name.toStdString();
-    names.insert(name);
-  }
-  EXPECT_TRUE(layout::KeyAccessibleName(0).empty());
-  EXPECT_TRUE(layout::KeyAccessibleName(30).empty());
 }
 
 TEST_F(AccessibilityTest, PressingAKeyThroughItsInterfaceReachesTheCalculator) {

@@ -1,5 +1,6 @@
 // The two looks of the window (picture mode and plain mode), BK between
-// them, and COL with its colour dialog.
+// them, and COL with its colour dialog (the real dialog is
+// tests/ui/looks/color_dialog_test.cpp).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -176,59 +177,6 @@ TEST_F(ModesTest, PlainModeShowsTheButtonFace) {
   const QImage image = form->grab().toImage();
   EXPECT_EQ(image.pixelColor(spot), QApplication::palette().color(QPalette::Button));
   EXPECT_TRUE(form->Image1->isHidden());
-}
-
-// The real dialog: non-native and modal, answered from inside its own loop.
-TEST(ColorDialog1, RealDialogConfirmsCancelsAndKeepsCustomColoursForTheRun) {
-  const QColor white(255, 255, 255);
-  QColorDialog::setCustomColor(3, Qt::red);  // left by someone else in this process
-  {
-    TForm5 form;
-    for (int i = 0; i < 16; ++i)
-      EXPECT_EQ(QColorDialog::customColor(i), white) << "custom colours start empty";
-    form.show();
-
-    // Cancelled: a custom colour defined meanwhile is dropped, nothing changes.
-    std::optional<QColor> openedOn;
-    bool modal = false;
-    bool nonNative = false;
-    QTimer::singleShot(0, [&] {
-      openedOn = form.ColorDialog1->currentColor();
-      modal = form.ColorDialog1->isModal() && form.ColorDialog1->isVisible();
-      nonNative = form.ColorDialog1->testOption(QColorDialog::DontUseNativeDialog);
-      QColorDialog::setCustomColor(0, Qt::blue);
-      form.ColorDialog1->reject();
-    });
-    form.SpeedButton27->click();
-    EXPECT_EQ(openedOn, QColor(Qt::black));
-    EXPECT_TRUE(modal);
-    EXPECT_TRUE(nonNative);
-    EXPECT_EQ(QColorDialog::customColor(0), white);
-    EXPECT_EQ(form.KeyColor, clAqua);
-
-    // Confirmed: the colour reaches the keys, the custom colour stays.
-    QTimer::singleShot(0, [&] {
-      QColorDialog::setCustomColor(0, Qt::blue);
-      form.ColorDialog1->setCurrentColor(QColor(0x12, 0x34, 0x56));
-      form.ColorDialog1->accept();
-    });
-    form.SpeedButton27->click();
-    EXPECT_EQ(form.KeyColor, 0x00563412u);
-    EXPECT_EQ(form.SpeedButton1->FontColor(), 0x00563412u);
-    EXPECT_EQ(form.ColorDialog1Color, 0x00563412u);
-    EXPECT_EQ(QColorDialog::customColor(0), QColor(Qt::blue));
-
-    QTimer::singleShot(0, [&] {
-      openedOn = form.ColorDialog1->currentColor();
-      form.ColorDialog1->reject();
-    });
-    form.SpeedButton27->click();
-    EXPECT_EQ(openedOn, QColor(0x12, 0x34, 0x56));
-  }
-  // What was there before the window is handed back.
-  EXPECT_EQ(QColorDialog::customColor(3), QColor(Qt::red));
-  EXPECT_EQ(QColorDialog::customColor(0), white);
-  QColorDialog::setCustomColor(3, white);
 }
 
 }  // namespace
