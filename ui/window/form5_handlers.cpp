@@ -104,7 +104,8 @@ void TForm5::keyPressEvent(QKeyEvent* event) {
   if (event->isAutoRepeat()) return;
   const int32_t code = VirtualKeyFromEvent(*event);
   if (code == vk::kApps || (code == vk::Function(10) && modifiers == Qt::ShiftModifier)) ShowCalculatorMenu();
-  if (code == vk::Letter('V') && modifiers == Qt::ControlModifier) RunReporting([&] { MenuPasteClick(this); });
+  if (code == vk::Letter('V') && modifiers == Qt::ControlModifier)
+    RunReporting([&] { MenuPasteClick(this); });
   if (modifiers != Qt::AltModifier) return;
   if (event->key() == Qt::Key_Space) RxGradientCaption1->ShowWindowMenu();
   if (event->key() == Qt::Key_F4) QTimer::singleShot(0, this, &QWidget::close);
