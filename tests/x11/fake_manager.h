@@ -1,8 +1,8 @@
 // A window manager played by the test, on a connection of its own: it gets
 // the program's map and configure requests and the messages a program sends
 // a manager (SubstructureRedirect on the root), maps the window inside a
-// frame of its own, moves that frame as a manager places a window, and
-// records what the program asks of it. It says it is a manager (the
+// frame of its own, moves that frame as a manager places a window or as the
+// program asks, and records what the program asks of it. It says it is a manager (the
 // _NET_SUPPORTING_WM_CHECK window and _NET_SUPPORTED) only when told to, and
 // can leave the root naming a window that is gone, as a manager that was
 // killed does. The pointer's button is pressed through XTEST, as a user's.
@@ -64,14 +64,16 @@ class FakeManager {
   // names none, as a window that is not a manager's.
   void Announce(bool namesItself = true) {
     check_ = xcb_generate_id(c_);
-    xcb_create_window(c_, 0, check_, root_, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
-                      0, nullptr);
+    xcb_create_window(c_, 0, check_, root_, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
     const xcb_atom_t check = Atom("_NET_SUPPORTING_WM_CHECK");
-    if (namesItself) xcb_change_property(c_, XCB_PROP_MODE_REPLACE, check_, check, XCB_ATOM_WINDOW, 32, 1, &check_);
+    if (namesItself)
+      xcb_change_property(c_, XCB_PROP_MODE_REPLACE, check_, check, XCB_ATOM_WINDOW, 32, 1, &check_);
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, root_, check, XCB_ATOM_WINDOW, 32, 1, &check_);
     const xcb_atom_t supported[] = {Atom("_NET_WM_MOVERESIZE"), Atom("_NET_WM_STATE"),
                                     Atom("_NET_WM_STATE_FULLSCREEN")};
-    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, root_, Atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 32, 3, supported);
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, root_, Atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 32, 3,
+                        supported);
     Sync();
   }
 
@@ -103,7 +105,8 @@ class FakeManager {
   void MakeFullScreen(QSize screen) {
     Configure(QRect(QPoint(0, 0), screen), true);
     const xcb_atom_t state = Atom("_NET_WM_STATE_FULLSCREEN");
-    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, client_, Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &state);
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, client_, Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1,
+                        &state);
     Sync();
   }
 
@@ -173,6 +176,7 @@ class FakeManager {
     const uint16_t all =
         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
     xcb_configure_window(c_, frame_, all, values);
+    frame_origin_ = to.topLeft();
     if (to.size() != size_) {
       xcb_configure_window(c_, client_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values + 2);
       size_ = to.size();
@@ -218,8 +222,14 @@ class FakeManager {
           const auto* request = reinterpret_cast<xcb_configure_request_event_t*>(raw);
           if (request->window != client_) break;
           if (frame_) {
-            if (request->value_mask & (XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y))
-              moves_.emplace_back(request->x, request->y);
+            // Moved where it asks, as a manager that lets the program place itself.
+            if (request->value_mask & (XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y)) {
+              QPoint to = frame_origin_;
+              if (request->value_mask & XCB_CONFIG_WINDOW_X) to.setX(request->x);
+              if (request->value_mask & XCB_CONFIG_WINDOW_Y) to.setY(request->y);
+              moves_.push_back(to);
+              Configure(QRect(to, size_), true);
+            }
           } else {
             // Before the map, as asked (Qt sets its window's geometry).
             const uint32_t values[] = {static_cast<uint32_t>(request->x), static_cast<uint32_t>(request->y),
@@ -249,6 +259,7 @@ class FakeManager {
   xcb_window_t client_ = 0;
   xcb_window_t frame_ = 0;
   xcb_window_t check_ = 0;
+  QPoint frame_origin_;
   QSize size_;
   bool ok_ = false;
   bool pressed_ = false;

@@ -86,13 +86,12 @@ TEST_F(X11ManagerTest, TheStripAsksOnlyAManagerThatRuns) {
 
   const auto dragByItself = [&](const char* what) {
     SCOPED_TRACE(what);
-    const size_t before = manager_.MoveRequests().size();
-    manager_.MovePointer(point);
+    const QPoint from = manager_.ClientOrigin();
+    manager_.MovePointer(from + point);
     manager_.Press();
-    manager_.MovePointer(point + by);
+    manager_.MovePointer(from + point + by);
     EXPECT_TRUE(WaitFor([&] {
-      const std::vector<QPoint> moves = manager_.MoveRequests();
-      return moves.size() > before && moves.back() == by;
+      return !manager_.MoveRequests().empty() && manager_.ClientOrigin() == from + by;
     })) << "the strip did not move the window itself";
     manager_.Release();
     EXPECT_EQ(MoveMessages(), 0u) << "the strip asked a manager that does not run";
@@ -104,9 +103,10 @@ TEST_F(X11ManagerTest, TheStripAsksOnlyAManagerThatRuns) {
 
   manager_.Announce();
   const size_t asked = MoveMessages();
-  manager_.MovePointer(point);
+  manager_.MovePointer(manager_.ClientOrigin() + point);
   manager_.Press();
-  EXPECT_TRUE(WaitFor([&] { return MoveMessages() == asked + 1; })) << "a manager that runs again is not asked";
+  EXPECT_TRUE(WaitFor([&] { return MoveMessages() == asked + 1; }))
+      << "a manager that runs again is not asked";
   manager_.Release();
 }
 
@@ -125,7 +125,8 @@ TEST_F(X11ManagerTest, AFullScreenIsAskedBackAndNeverSaved) {
   const xcb_atom_t fullScreen = manager_.Atom("_NET_WM_STATE_FULLSCREEN");
   EXPECT_TRUE(WaitFor([&] {
     for (const FakeManager::Message& message : manager_.Messages("_NET_WM_STATE")) {
-      if (message.Data[0] == 0 && (message.Data[1] == fullScreen || message.Data[2] == fullScreen)) return true;
+      if (message.Data[0] == 0 && (message.Data[1] == fullScreen || message.Data[2] == fullScreen))
+        return true;
     }
     return false;
   })) << "the window did not ask to leave fullscreen";

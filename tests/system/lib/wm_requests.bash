@@ -76,6 +76,8 @@ wm_requests_settled() {
 wm_requests_fullscreen() {
   local before="$x11_tmp/before.png" after="$x11_tmp/after.png" deadline
   wm_start_centred "before the fullscreen request"
+  # Off the window: a key under the pointer draws an edge.
+  xdotool mousemove 1000 740
   wm_requests_settled "$id" "$before"
   wmctrl -i -r "$id" -b add,fullscreen
   wm_requests_barrier
