@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "ui/startup_timeline.h"
+#include "ui/report/startup_timeline.h"
 
 namespace {
 

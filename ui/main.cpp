@@ -15,13 +15,13 @@
 #include <unistd.h>
 #include <vector>
 
-#include "ui/application.h"
-#include "ui/error_box.h"
-#include "ui/form5.h"
+#include "ui/app/application.h"
+#include "ui/app/instance_lock.h"
+#include "ui/app/session_end.h"
 #include "ui/icon.xpm"
-#include "ui/instance_lock.h"
-#include "ui/session_end.h"
-#include "ui/startup_timeline.h"
+#include "ui/report/error_box.h"
+#include "ui/report/startup_timeline.h"
+#include "ui/window/form5.h"
 
 namespace {
 

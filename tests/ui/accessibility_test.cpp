@@ -8,9 +8,10 @@
 #include <QSet>
 #include <QString>
 
-#include "ui/accessibility.h"
-#include "ui/form5.h"
-#include "ui/gradient_caption.h"
+#include "ui/accessibility/accessibility.h"
+#include "ui/titlebar/gradient_caption.h"
+#include "ui/window/form5.h"
+#include "ui/window/layout.h"
 
 namespace {
 
@@ -62,13 +63,13 @@ TEST_F(AccessibilityTest, KeysAreButtonsNamedForWhatTheyDo) {
 TEST_F(AccessibilityTest, EveryKeyHasItsOwnName) {
   QSet<QString> names;
   for (int number = 1; number <= 29; ++number) {
-    const QString name = KeyAccessibleName(number);
+    const QString name = QString::fromUtf8(layout::KeyAccessibleName(number));
     EXPECT_FALSE(name.isEmpty()) << number;
     EXPECT_FALSE(names.contains(name)) << "two keys called " << name.toStdString();
     names.insert(name);
   }
-  EXPECT_TRUE(KeyAccessibleName(0).isEmpty());
-  EXPECT_TRUE(KeyAccessibleName(30).isEmpty());
+  EXPECT_TRUE(layout::KeyAccessibleName(0).empty());
+  EXPECT_TRUE(layout::KeyAccessibleName(30).empty());
 }
 
 TEST_F(AccessibilityTest, PressingAKeyThroughItsInterfaceReachesTheCalculator) {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "ui/application.h"
-#include "ui/error_box.h"
+#include "ui/app/application.h"
+#include "ui/report/error_box.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>

@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "base/errors.h"
-#include "ui/form5.h"
-#include "ui/layout.h"
+#include "ui/window/form5.h"
+#include "ui/window/layout.h"
 #include "wait_for.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "ui/instance_lock.h"
+#include "ui/app/instance_lock.h"
 
 namespace {
 

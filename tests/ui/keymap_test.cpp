@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/keymap.h"
+#include "ui/keys/keymap.h"
 
 namespace {
 

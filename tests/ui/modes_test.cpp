@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "ui/form5.h"
+#include "ui/window/form5.h"
 
 namespace {
 

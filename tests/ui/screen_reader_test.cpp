@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "ui/accessibility.h"
-#include "ui/form5.h"
+#include "ui/accessibility/accessibility.h"
+#include "ui/window/form5.h"
 #include "wait_for.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "ui/session_end.h"
+#include "ui/app/session_end.h"
 
 namespace {
 

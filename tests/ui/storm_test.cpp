@@ -18,9 +18,9 @@
 
 #include "base/errors.h"
 #include "core/number_text.h"
-#include "ui/application.h"
-#include "ui/error_box.h"
-#include "ui/form5.h"
+#include "ui/app/application.h"
+#include "ui/report/error_box.h"
+#include "ui/window/form5.h"
 
 namespace {
 

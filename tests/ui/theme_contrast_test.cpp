@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/error_box.h"
-#include "ui/form5.h"
-#include "ui/gradient_caption.h"
+#include "ui/report/error_box.h"
+#include "ui/titlebar/gradient_caption.h"
+#include "ui/window/form5.h"
 #include "wait_for.h"
 
 namespace {

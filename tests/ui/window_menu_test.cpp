@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-#include "ui/form5.h"
-#include "ui/gradient_caption.h"
+#include "ui/titlebar/gradient_caption.h"
+#include "ui/window/form5.h"
 #include "wait_for.h"
 
 namespace {

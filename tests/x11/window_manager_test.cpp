@@ -11,10 +11,10 @@
 
 #include "fake_manager.h"
 #include "store/ini_file.h"
-#include "ui/form5.h"
-#include "ui/form_storage.h"
-#include "ui/gradient_caption.h"
-#include "ui/x11_window.h"
+#include "ui/desktop/platform.h"
+#include "ui/placement/form_storage.h"
+#include "ui/titlebar/gradient_caption.h"
+#include "ui/window/form5.h"
 #include "wait_for.h"
 
 namespace {
@@ -24,7 +24,7 @@ constexpr QSize kScreen(1024, 768);
 class X11ManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!x11::Active()) GTEST_SKIP() << "no X server (Xvfb) for this test";
+    if (!desktop::OnX11()) GTEST_SKIP() << "no X server (Xvfb) for this test";
     ASSERT_TRUE(manager_.Ok()) << "another window manager runs on the display";
   }
 

@@ -13,9 +13,10 @@
 #include <string>
 
 #include "fake_manager.h"
-#include "ui/form5.h"
-#include "ui/form_storage.h"
-#include "ui/x11_window.h"
+#include "ui/desktop/platform.h"
+#include "ui/desktop/x11_window.h"
+#include "ui/placement/form_storage.h"
+#include "ui/window/form5.h"
 #include "wait_for.h"
 
 namespace {
@@ -30,7 +31,7 @@ std::string ReadFile(const std::string& path) {
 class X11PositionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!x11::Active()) GTEST_SKIP() << "no X server (Xvfb) for this test";
+    if (!desktop::OnX11()) GTEST_SKIP() << "no X server (Xvfb) for this test";
     ASSERT_TRUE(manager_.Ok()) << "another window manager runs on the display";
   }
   FakeManager manager_;

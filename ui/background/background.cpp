@@ -10,12 +10,9 @@
 #include <QScreen>
 #include <QUrl>
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <new>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -205,34 +202,9 @@ void DrawPictureFile(const QString& path, TImage& image, TJpegHolder& holder) {
   }
 }
 
-QString ExecutableDir() {
-  QString exe;
-  char buffer[PATH_MAX + 1];
-  ssize_t n = ::readlink("/proc/self/exe", buffer, PATH_MAX);
-  if (n > 0) {
-    exe = QFile::decodeName(QByteArray(buffer, n));
-  } else if (QCoreApplication::instance() != nullptr) {
-    return QCoreApplication::applicationDirPath();
-  }
-  const qsizetype slash = exe.lastIndexOf(u'/');
-  if (slash < 0) return QStringLiteral(".");
-  if (slash == 0) return QStringLiteral("/");
-  return exe.left(slash);
-}
-
 QString UserDataDir() {
-  // XDG: a relative XDG_DATA_HOME is invalid and is to be ignored.
-  QString base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
-    base = QFile::decodeName(xdg);
-  } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
-    base = JoinPath(QFile::decodeName(home), ".local/share");
-  } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') {
-    base = JoinPath(QFile::decodeName(pw->pw_dir), ".local/share");
-  } else {
-    return {};
-  }
-  return JoinPath(base, "rumoka-calc");
+  const std::filesystem::path base = DataHome();
+  return base.empty() ? QString() : JoinPath(QFile::decodeName(base.c_str()), "rumoka-calc");
 }
 
 QString ChooseSavedBackgroundDir(const QString& exeDir, const QString& userDir) {

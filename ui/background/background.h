@@ -17,6 +17,7 @@
 
 #include "picture/jpeg.h"
 #include "picture/raster.h"
+#include "ui/desktop/folders.h"
 
 class QMimeData;
 
@@ -73,10 +74,8 @@ void DrawJpegFile(const QString& path, TImage& image, TJpegHolder& holder);
 // operation; any other name is passed over without a message.
 void DrawPictureFile(const QString& path, TImage& image, TJpegHolder& holder);
 
-// The running executable's folder, without a trailing "/" (except "/").
-QString ExecutableDir();
 // The user's own folder for the saved background: $XDG_DATA_HOME/rumoka-calc,
-// by default ~/.local/share/rumoka-calc. Empty when there is no home.
+// by default ~/.local/share/rumoka-calc (DataHome). Empty when there is no home.
 QString UserDataDir();
 // The folder that holds the saved background: exeDir where this user may
 // write into it (a per-user install, the build tree), else userDir (a

@@ -1,0 +1,212 @@
+#include "ui/placement/form_storage.h"
+
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+#include <QWidget>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include "base/errors.h"
+#include "ui/desktop/folders.h"
+#include "ui/desktop/platform.h"
+#include "ui/desktop/x11_window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kFlags[] = "Flags";
+constexpr char kShowCmd[] = "ShowCmd";
+constexpr char kPixelsPerInch[] = "PixelsPerInch";
+constexpr char kMinMaxPos[] = "MinMaxPos";
+constexpr char kNormPos[] = "NormPos";
+constexpr char kVisible[] = "Visible";
+
+// Show commands of the Windows placement record that the file holds.
+constexpr int kShowNormal = 1;
+constexpr int kShowMinimized = 2;
+constexpr int kShowMaximized = 3;
+constexpr int kShowMinNoActive = 7;
+constexpr int kShowMinimize = 6;
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+std::optional<int> ParseInt(std::string_view text) {
+  text = TrimBlanks(text);
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::string FormatRect(const std::array<int, 4>& r) {
+  return std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]) + "," +
+         std::to_string(r[3]);
+}
+
+// The stored normal rectangle: the key for this screen size first, then the
+// plain key.
+std::optional<std::array<int, 4>> StoredNormPos(const TIniDocument& doc, const TScreenInfo& screen,
+                                                const char* section) {
+  auto text = doc.Get(section, kNormPos + ScreenSuffix(screen.Width, screen.Height));
+  if (!text) text = doc.Get(section, kNormPos);
+  if (!text) return std::nullopt;
+  return ParseRect(*text);
+}
+
+}  // namespace
+
+std::string ScreenSuffix(int width, int height) {
+  return "(" + std::to_string(width) + "x" + std::to_string(height) + ")";
+}
+
+std::optional<std::array<int, 4>> ParseRect(std::string_view text) {
+  std::array<int, 4> rect{};
+  for (std::size_t i = 0; i < rect.size(); ++i) {
+    std::size_t comma = text.find(',');
+    bool last = i + 1 == rect.size();
+    if (last != (comma == std::string_view::npos)) return std::nullopt;
+    auto value = ParseInt(text.substr(0, comma));
+    if (!value) return std::nullopt;
+    rect[i] = *value;
+    if (!last) text.remove_prefix(comma + 1);
+  }
+  return rect;
+}
+
+TRestoreDecision DecidePlacement(const TIniDocument& doc, const TScreenInfo& screen, const char* section) {
+  TRestoreDecision decision;
+  // A position stored at another pixels-per-inch setting belongs to another
+  // layout of the desktop: the window is then centred instead.
+  auto ppi = doc.Get(section, kPixelsPerInch);
+  auto stored_ppi = ppi ? ParseInt(*ppi) : std::nullopt;
+  if (stored_ppi && *stored_ppi == screen.PixelsPerInch) {
+    // Only left and top: the window keeps its own fixed size.
+    if (auto rect = StoredNormPos(doc, screen, section)) decision.TopLeft = {(*rect)[0], (*rect)[1]};
+  }
+  auto cmd_text = doc.Get(section, kShowCmd);
+  switch (cmd_text ? ParseInt(*cmd_text).value_or(kShowNormal) : kShowNormal) {
+    case kShowMinimized:
+    case kShowMinimize:
+    case kShowMinNoActive: decision.Start = TStartState::ssMinimized; break;
+    case kShowMaximized: decision.Start = TStartState::ssMaximized; break;
+    default: decision.Start = TStartState::ssNormal; break;
+  }
+  return decision;
+}
+
+std::vector<std::pair<std::string, std::string>> PlacementKeys(const TPlacementSnapshot& s) {
+  const std::string suffix = ScreenSuffix(s.Screen.Width, s.Screen.Height);
+  // The program never has a minimised or maximised position of its own;
+  // -1 in every field is what Windows stores for "not set".
+  const std::string min_max = FormatRect({-1, -1, -1, -1});
+  const std::string norm = FormatRect(s.NormPos);
+  // Without a known position, the position and the pixels per inch that a
+  // restore checks it against are left as the file has them.
+  const bool known = s.PositionKnown;
+  std::vector<std::pair<std::string, std::string>> keys{{kFlags, std::to_string(s.Flags)},
+                                                        {kShowCmd, std::to_string(s.ShowCmd)}};
+  if (known) keys.emplace_back(kPixelsPerInch, std::to_string(s.Screen.PixelsPerInch));
+  keys.emplace_back(kMinMaxPos + suffix, min_max);
+  keys.emplace_back(kMinMaxPos, min_max);
+  if (known) {
+    keys.emplace_back(kNormPos + suffix, norm);
+    keys.emplace_back(kNormPos, norm);
+  }
+  keys.emplace_back(kVisible, s.Visible ? "1" : "0");
+  return keys;
+}
+
+fs::path DefaultPlacementPath() {
+  fs::path name = ExecutablePath().filename();
+  if (name.empty()) name = "rumoka-calc";
+  name.replace_extension(".INI");
+  // Without a home folder, in the working folder's .config as ever.
+  const fs::path config = ConfigHome();
+  return (config.empty() ? fs::path(".config") : config) / name;
+}
+
+TFormStorage::TFormStorage(QWidget& form)
+    : form_(form), path_(DefaultPlacementPath()), can_place_(!desktop::OnWayland()) {}
+
+void TFormStorage::SetIniPath(fs::path path) { path_ = std::move(path); }
+
+TScreenInfo TFormStorage::CurrentScreen() const {
+  QScreen* screen = form_.screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  const QSize size = screen->geometry().size();
+  return {size.width(), size.height(), static_cast<int>(std::lround(screen->logicalDotsPerInch()))};
+}
+
+bool TFormStorage::RestorePlacement() {
+  restored_ = false;
+  saved_ = false;
+  // A file that cannot be read counts as missing: the window starts as on
+  // a first run, and the save at close reports the file.
+  const TRestoreDecision decision = DecidePlacement(TIniFile(path_).Read(), CurrentScreen());
+  // The window has no maximised state: a stored 3 starts it normal.
+  start_ = decision.Start == TStartState::ssMaximized ? TStartState::ssNormal : decision.Start;
+
+  bool applied = false;
+  if (decision.TopLeft && can_place_) {
+    const QRect frame(QPoint(decision.TopLeft->first, decision.TopLeft->second),
+                      form_.frameGeometry().size());
+    // Like Windows, never bring a window back where no screen shows it (a
+    // monitor that has gone): it is centred instead.
+    for (QScreen* screen : QGuiApplication::screens()) {
+      if (screen->geometry().intersects(frame)) {
+        form_.move(frame.topLeft());
+        applied = true;
+        break;
+      }
+    }
+  }
+  restored_ = true;
+  return applied;
+}
+
+void TFormStorage::SaveAtClose() {
+  if (!restored_) return;
+  Save(false);
+  saved_ = true;
+}
+
+void TFormStorage::SaveAtDestroy() {
+  if (!restored_ || saved_) return;
+  Save(true);
+  saved_ = true;
+}
+
+void TFormStorage::Save(bool visible) {
+  const TIniFile file(path_);
+  std::error_code ec;
+  fs::create_directories(path_.parent_path().empty() ? fs::path(".") : path_.parent_path(), ec);
+  // A file we cannot read is not replaced by one that lost its contents.
+  std::optional<TIniDocument> stored = file.ReadIfReadable();
+  if (!stored) throw EIniFileException(msg::Format(msg::kIniWriteError, file.DisplayName()));
+  TIniDocument& doc = *stored;
+
+  TPlacementSnapshot snapshot;
+  snapshot.Screen = CurrentScreen();
+  snapshot.ShowCmd = form_.isMinimized()   ? kShowMinimized
+                     : form_.isMaximized() ? kShowMaximized
+                                           : kShowNormal;
+  QRect frame = form_.frameGeometry();
+  // Where the window really is, even if Qt has not learnt it yet.
+  if (const std::optional<QPoint> origin = x11::WindowOrigin(form_)) frame.moveTopLeft(*origin);
+  snapshot.NormPos = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+  // Where windows cannot be placed, the position Qt reports is only the
+  // centred guess of the first show: a real one from another session stays.
+  snapshot.PositionKnown = can_place_;
+  snapshot.Visible = visible;
+
+  for (const auto& [key, value] : PlacementKeys(snapshot)) doc.Set(kPlacementSection, key, value);
+  file.Write(doc);
+}

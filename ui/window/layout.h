@@ -1,0 +1,208 @@
+#pragma once
+// The main window's layout as data: every key and label with its place,
+// caption, command code, font, colour, key group and what a screen reader
+// says of it, in the order the window creates them (a later control lies
+// above an earlier one). The window builds its controls from these tables;
+// the tests check the built window against them.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ui/controls/controls.h"
+#include "ui/looks/colors.h"
+
+namespace layout {
+
+inline constexpr int kClientWidth = 380;
+inline constexpr int kClientHeight = 296;
+inline constexpr std::string_view kCaption = "るもか電卓";
+
+// Metric-compatible stand-in for Arial; every caption uses it, bold.
+inline constexpr std::string_view kCaptionFamily = "Liberation Sans";
+// The form's own font (Japanese texts, half-width katakana included).
+inline constexpr std::string_view kFormFamily = "IPAPGothic";
+inline constexpr int kFormFontHeight = -12;
+
+enum class TControlKind : uint8_t { ckSpeedButton, ckLabel, ckButton };
+
+// Which click handler of the window a control is wired to.
+enum class THandlerKind : uint8_t { hkNone, hkGeneal, hkBK, hkColor, hkLoad, hkFavorite };
+
+// The groups of keys that change look together.
+enum class TKeyGroup : uint8_t {
+  kgNone,
+  kgCalculator,  // the 24 keys that take KeyColor: flat in colour, or raised with black captions
+  kgMode,        // BK, ? and COL: yellow over the picture, raised and black in plain mode
+  kgFile,        // LOAD and DEFAULT: flat in both modes
+};
+
+struct TControlSpec {
+  TControlKind Kind;
+  int Number;  // the N of SpeedButtonN, LabelN, ButtonN
+  std::string_view Caption;
+  int32_t Tag;
+  int Left, Top, Width, Height;
+  int FontHeight;  // -N: an em of N pixels
+  TColor FontColor;
+  THandlerKind Handler;
+  TKeyGroup Group = TKeyGroup::kgNone;
+  // What a screen reader says; a control without a name is read by its caption.
+  std::string_view AccessibleName = {};
+  std::string_view AccessibleDescription = {};
+};
+
+// "SpeedButton12", "Label7", "Button1".
+std::string ControlName(const TControlSpec& entry);
+
+// The spoken name of a calculator key, by its SpeedButton number; empty for
+// numbers without a key.
+std::string_view KeyAccessibleName(int number);
+
+using enum TControlKind;
+using enum THandlerKind;
+using enum TKeyGroup;
+
+// The keys and the operator indicator, over the picture, bottom to top.
+// clang-format off
+inline constexpr std::array<TControlSpec, 30> kClientControls{{
+    {ckSpeedButton, 1, "1", 49, 16, 168, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "1"},
+    {ckSpeedButton, 2, "2", 50, 56, 168, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "2"},
+    {ckSpeedButton, 3, "3", 51, 96, 168, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "3"},
+    {ckSpeedButton, 4, "4", 52, 16, 128, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "4"},
+    {ckSpeedButton, 5, "5", 53, 56, 128, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "5"},
+    {ckSpeedButton, 6, "6", 54, 96, 128, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "6"},
+    {ckSpeedButton, 7, "7", 55, 16, 88, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "7"},
+    {ckSpeedButton, 8, "8", 56, 56, 88, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "8"},
+    {ckSpeedButton, 9, "9", 57, 96, 88, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "9"},
+    {ckSpeedButton, 10, "0", 48, 16, 208, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "0"},
+    {ckSpeedButton, 12, ".", 190, 56, 208, 36, 36, -27, clAqua, hkGeneal, kgCalculator,
+     "decimal point", "Keys: ."},
+    {ckSpeedButton, 13, "/", 191, 136, 88, 36, 36, -27, clAqua, hkGeneal, kgCalculator,
+     "divide", "Keys: / on the numeric pad"},
+    {ckSpeedButton, 14, "X", 186, 136, 128, 36, 36, -27, clAqua, hkGeneal, kgCalculator,
+     "multiply", "Keys: * on the numeric pad"},
+    {ckSpeedButton, 15, "-", 189, 136, 168, 36, 36, -48, clAqua, hkGeneal, kgCalculator,
+     "minus", "Keys: - on the numeric pad"},
+    {ckSpeedButton, 16, "+", 187, 136, 208, 36, 36, -37, clAqua, hkGeneal, kgCalculator,
+     "plus", "Keys: + on the numeric pad"},
+    {ckSpeedButton, 17, "C", 67, 136, 248, 36, 36, -27, clAqua, hkGeneal, kgCalculator,
+     "clear entry", "Keys: C, Page Up, Home"},
+    {ckSpeedButton, 18, "AC", 65, 76, 248, 56, 36, -27, clAqua, hkGeneal, kgCalculator,
+     "all clear", "Keys: A, Page Down, End"},
+    {ckSpeedButton, 19, "BS", 8, 96, 208, 36, 36, -24, clAqua, hkGeneal, kgCalculator,
+     "backspace", "Keys: B, Delete, Backspace"},
+    {ckSpeedButton, 20, "BK", 0, 264, 259, 41, 25, -16, clYellow, hkBK, kgMode,
+     "background picture on or off", "Switches between the picture and plain buttons"},
+    {ckSpeedButton, 11, "=", 13, 16, 248, 57, 36, -37, clAqua, hkGeneal, kgCalculator,
+     "equals", "Keys: Enter"},
+    {ckLabel, 2, "=", 0, 16, 32, 20, 41, -35, clWhite, hkNone, kgNone, "Operator", "The last operator pressed"},
+    {ckSpeedButton, 21, "M+", 38, 176, 128, 36, 36, -21, clAqua, hkGeneal, kgCalculator,
+     "memory add", "Keys: P, Up"},
+    {ckSpeedButton, 22, "M-", 40, 176, 168, 36, 36, -21, clAqua, hkGeneal, kgCalculator,
+     "memory subtract", "Keys: M, Down"},
+    {ckSpeedButton, 23, "RM", 39, 176, 208, 36, 36, -21, clAqua, hkGeneal, kgCalculator,
+     "memory recall", "Keys: R, Right"},
+    {ckSpeedButton, 24, "CM", 37, 176, 248, 36, 36, -21, clAqua, hkGeneal, kgCalculator,
+     "memory clear", "Keys: D, K, Left"},
+    {ckSpeedButton, 25, "+/-", 32, 176, 88, 36, 36, -24, clAqua, hkGeneal, kgCalculator,
+     "change sign", "Keys: Space, Insert"},
+    {ckSpeedButton, 26, "?", 72, 348, 259, 25, 25, -27, clYellow, hkGeneal, kgMode,
+     "help", "Shows the keyboard keys. Keys: H, Help"},
+    {ckSpeedButton, 27, "COL", 0, 306, 259, 41, 25, -16, clYellow, hkColor, kgMode,
+     "key colour", "Chooses the colour of the key captions"},
+    {ckSpeedButton, 28, "LOAD", 0, 4, 12, 41, 13, -11, clRed, hkLoad, kgFile,
+     "load picture", "Opens a BMP or JPEG picture as the background"},
+    {ckSpeedButton, 29, "DEFAULT", 0, 48, 12, 65, 13, -11, clRed, hkFavorite, kgFile,
+     "default picture", "Draws the default background picture again"},
+}};
+// clang-format on
+
+// The help panel's labels and its OK button, in form order.
+// clang-format off
+inline constexpr std::array<TControlSpec, 35> kHelpPanelControls{{
+    {ckLabel, 4, "C :", 0, 16, 5, 17, 16, -13, clWindowText, hkNone},
+    {ckLabel, 5, "AC : ", 0, 16, 21, 30, 16, -13, clWindowText, hkNone},
+    {ckLabel, 6, "DEL :", 0, 16, 37, 33, 16, -13, clWindowText, hkNone},
+    {ckLabel, 7, "+/- :", 0, 16, 69, 24, 16, -13, clWindowText, hkNone},
+    {ckLabel, 8, "MEM+ :", 0, 16, 85, 46, 16, -13, clWindowText, hkNone},
+    {ckLabel, 9, "MEM- :", 0, 16, 101, 42, 16, -13, clWindowText, hkNone},
+    {ckLabel, 10, "CLEAR MEM :", 0, 16, 117, 85, 16, -13, clWindowText, hkNone},
+    {ckLabel, 11, "RECALL MEM :", 0, 16, 133, 93, 16, -13, clWindowText, hkNone},
+    {ckLabel, 12, "<C>, <PAGE UP>, <HOME>", 0, 136, 5, 169, 16, -13, clWindowText, hkNone},
+    {ckLabel, 13, "<A>, <PAGE DOWN>, <END>", 0, 136, 21, 180, 16, -13, clWindowText, hkNone},
+    {ckLabel, 14, "<B>, <DEL>, <BS>", 0, 136, 37, 116, 16, -13, clWindowText, hkNone},
+    {ckLabel, 15, "<SPACE>, <INST>", 0, 136, 69, 114, 16, -13, clWindowText, hkNone},
+    {ckLabel, 16, "<P>, <UP ARROW>", 0, 136, 85, 121, 16, -13, clWindowText, hkNone},
+    {ckLabel, 17, "<M>, <DOWN ARROW>", 0, 136, 101, 146, 16, -13, clWindowText, hkNone},
+    {ckLabel, 18, "<D>, <K>, <LEFT ARROW> ", 0, 136, 117, 172, 16, -13, clWindowText, hkNone},
+    {ckLabel, 19, "<R>, <RIGHT ARROW>", 0, 136, 133, 143, 16, -13, clWindowText, hkNone},
+    {ckLabel, 20, "= :", 0, 16, 53, 16, 16, -13, clWindowText, hkNone},
+    {ckLabel, 21, "? :", 0, 16, 149, 16, 16, -13, clWindowText, hkNone},
+    {ckLabel, 22, "<RETURN>", 0, 136, 53, 68, 16, -13, clWindowText, hkNone},
+    {ckLabel, 23, "<H>, <HELP>", 0, 136, 149, 83, 16, -13, clWindowText, hkNone},
+    {ckLabel, 30, "LOAD:", 0, 16, 165, 40, 16, -13, clWindowText, hkNone},
+    {ckLabel, 31, "Load background graphic from", 0, 136, 165, 196, 16, -13, clWindowText, hkNone},
+    {ckLabel, 32, "BMP,JPG file", 0, 144, 181, 83, 16, -13, clWindowText, hkNone},
+    {ckLabel, 24, "You can drag and drop directly", 0, 136, 197, 196, 16, -13, clWindowText, hkNone},
+    {ckLabel, 25, "from windows explorer also", 0, 144, 213, 177, 16, -13, clWindowText, hkNone},
+    {ckLabel, 33, "Load default BMP file", 0, 136, 229, 137, 16, -13, clWindowText, hkNone},
+    {ckLabel, 26, "\"QOBAGRP.BMP\" is loaded at opening.", 0, 32, 245, 246, 16, -13, clWindowText, hkNone},
+    {ckLabel, 27, "\"QOBAG01.BMP\" is loaded when you click", 0, 32, 261, 265, 16, -13, clWindowText, hkNone},
+    {ckLabel, 28, "the \"DEFAULT\" button.", 0, 152, 277, 143, 16, -13, clWindowText, hkNone},
+    {ckLabel, 34, "(", 0, 120, 192, 12, 41, -35, clWindowText, hkNone},
+    {ckLabel, 35, ")", 0, 352, 192, 12, 41, -35, clWindowText, hkNone},
+    {ckLabel, 36, "(", 0, 8, 236, 16, 56, -48, clWindowText, hkNone},
+    {ckLabel, 37, ")", 0, 312, 236, 16, 56, -48, clWindowText, hkNone},
+    {ckLabel, 29, "DEFAULT :", 0, 16, 229, 67, 16, -13, clWindowText, hkNone},
+    {ckButton, 1, "OK", 72, 336, 263, 41, 25, -16, clWindowText, hkGeneal, kgNone, "OK",
+     "Hides the help. Keys: Enter"},
+}};
+// clang-format on
+
+struct TPanelSpec {
+  int Number;  // PanelN
+  int Left, Top, Width, Height;
+  TBevelCut BevelOuter, BevelInner;
+  bool Visible;
+  std::string_view AccessibleName = {};
+  std::string_view AccessibleDescription = {};
+};
+
+// The two displays: a sunken panel each, holding a right-aligned white label
+// that fills the panel inside its bevels.
+struct TDisplaySpec {
+  TPanelSpec Panel;
+  TControlSpec Label;  // its rectangle is relative to the panel
+};
+
+// clang-format off
+inline constexpr std::array<TDisplaySpec, 2> kDisplays{{
+    {{1, 48, 32, 313, 33, TBevelCut::bvLowered, TBevelCut::bvLowered, true},
+     {ckLabel, 1, "0", 0, 2, 2, 309, 29, -29, clWindowText, hkNone, kgNone, "Main display",
+      "The number being entered or the result"}},
+    {{2, 224, 72, 137, 17, TBevelCut::bvLowered, TBevelCut::bvLowered, true},
+     {ckLabel, 3, "0", 0, 2, 2, 133, 13, -12, clWindowText, hkNone, kgNone, "Memory", "The memory register"}},
+}};
+// clang-format on
+
+// The help panel covers the whole client area while it is shown.
+// clang-format off
+inline constexpr TPanelSpec kHelpPanel{3, 0, 0, kClientWidth, kClientHeight,
+                                       TBevelCut::bvLowered, TBevelCut::bvNone, false,
+                                       "Help", "The keyboard keys of the calculator"};
+// clang-format on
+
+struct TImageSpec {
+  int Number;  // ImageN
+  int Left, Top, Width, Height;
+  std::string_view AccessibleName = {};
+};
+
+// The background picture, beneath everything, over the whole client area.
+inline constexpr TImageSpec kBackgroundImage{1, 0, 0, kClientWidth, kClientHeight, "Background picture"};
+// Never shown: it only holds the last JPEG picture loaded.
+inline constexpr TImageSpec kJpegImage{2, 256, 152, 105, 105};
+
+}  // namespace layout
