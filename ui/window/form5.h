@@ -165,6 +165,8 @@ class TForm5 : public QWidget, public TCalcDisplay {
   void BuildDisplays();
   void BuildHelpPanel();
   bool DialogKey(const QKeyEvent& event);
+  // Takes back a fullscreen or maximised state that the desktop gave the window.
+  void KeepOwnShape();
   void ApplyThemeColors();
   // What the displays and the help panel showed before a command, to tell a
   // screen reader what the command changed.
