@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -50,6 +51,43 @@ bool Supported(xcb_connection_t* c, xcb_window_t root, xcb_atom_t atom) {
   for (int i = 0; i < count; ++i)
     if (atoms[i] == atom) return true;
   return false;
+}
+
+xcb_window_t FirstRoot(xcb_connection_t* c) {
+  const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+  return screens.rem ? screens.data->root : 0;
+}
+
+// The window a WINDOW property names; nothing where the window or the
+// property is missing.
+std::optional<xcb_window_t> WindowProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property) {
+  Reply<xcb_get_property_reply_t> reply(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr));
+  if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 4) return std::nullopt;
+  return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+}
+
+// The root's check window exists and names itself: a window that took a
+// dead manager's id has no such property.
+bool ManagerRunning(xcb_connection_t* c, xcb_window_t root) {
+  const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
+  if (!check) return false;
+  const std::optional<xcb_window_t> named = WindowProperty(c, root, check);
+  return named && *named != XCB_NONE && WindowProperty(c, *named, check) == named;
+}
+
+// A message to the manager about `window`, as the manager conventions send it.
+void SendToManager(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, xcb_atom_t type,
+                   const std::array<uint32_t, 5>& data) {
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = type;
+  for (std::size_t i = 0; i < data.size(); ++i) message.data.data32[i] = data[i];
+  xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(c);
 }
 
 // The window's rectangle on the screen as the server has it, in its pixels.
@@ -168,25 +206,41 @@ bool StartMove(QWidget& window, TMoveKind kind, QPoint global) {
   if (!c || !id) return false;
   const xcb_window_t root = RootOf(c, id);
   const xcb_atom_t moveResize = Atom(c, "_NET_WM_MOVERESIZE");
-  if (!root || !Supported(c, root, moveResize)) return false;
+  if (!root || !ManagerRunning(c, root) || !Supported(c, root, moveResize)) return false;
 
-  xcb_client_message_event_t message{};
-  message.response_type = XCB_CLIENT_MESSAGE;
-  message.format = 32;
-  message.window = id;
-  message.type = moveResize;
   // The manager counts in the server's pixels.
   const QPoint pointer = ToServerCoordinates(window, global);
-  message.data.data32[0] = static_cast<uint32_t>(pointer.x());
-  message.data.data32[1] = static_cast<uint32_t>(pointer.y());
-  message.data.data32[2] = static_cast<uint32_t>(kind);
-  message.data.data32[3] = kind == TMoveKind::mkPointer ? XCB_BUTTON_INDEX_1 : 0;
-  message.data.data32[4] = 1;  // a normal application
+  const uint32_t button = kind == TMoveKind::mkPointer ? XCB_BUTTON_INDEX_1 : 0;
   // The press's implicit grab would keep the pointer from the manager.
   if (kind == TMoveKind::mkPointer) xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-  xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                 reinterpret_cast<const char*>(&message));
-  xcb_flush(c);
+  SendToManager(c, root, id, moveResize,
+                {static_cast<uint32_t>(pointer.x()), static_cast<uint32_t>(pointer.y()),
+                 static_cast<uint32_t>(kind), button, 1 /* a normal application */});
+  return true;
+}
+
+bool LeftButtonHeld() {
+  xcb_connection_t* c = desktop::X11Connection();
+  const xcb_window_t root = c ? FirstRoot(c) : 0;
+  if (!root) return true;
+  Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr));
+  return pointer && (pointer->mask & XCB_BUTTON_MASK_1);
+}
+
+bool LeaveFullScreenAndMaximized(QWidget& window) {
+  xcb_connection_t* c = desktop::X11Connection();
+  const xcb_window_t id = WindowOf(window);
+  if (!c || !id) return false;
+  const xcb_window_t root = RootOf(c, id);
+  const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
+  if (!root || !state) return false;
+  constexpr uint32_t kRemove = 0;
+  constexpr uint32_t kNormalApplication = 1;
+  SendToManager(c, root, id, state,
+                {kRemove, Atom(c, "_NET_WM_STATE_FULLSCREEN"), XCB_ATOM_NONE, kNormalApplication, 0});
+  SendToManager(c, root, id, state,
+                {kRemove, Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"), Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                 kNormalApplication, 0});
   return true;
 }
 

@@ -41,7 +41,22 @@ enum class TMoveKind { mkPointer = 8, mkKeyboard = 10 };
 // Asks the window manager to move the window: by the pointer with the left
 // button held (`global`: where the pointer is, in Qt's global coordinates,
 // which a scale factor makes differ from the server's), or by the keyboard.
-// False when the manager does not offer it.
+// False when no manager runs or it does not offer it. A manager runs while
+// the window that the root's _NET_SUPPORTING_WM_CHECK names exists and names
+// itself: one that was killed leaves the root naming its window, gone with
+// it. Read afresh at each request, so a manager that dies or starts again is
+// followed at once.
 bool StartMove(QWidget& window, TMoveKind kind, QPoint global);
+
+// Whether the left button is down now, as the server has it. A press the
+// program handles late (it was busy) may have been released long ago. True
+// where the platform cannot tell.
+bool LeftButtonHeld();
+
+// Asks the manager to take back the fullscreen and maximised states it gave
+// the window, straight to the manager: Qt's own way (setWindowState) writes
+// the window's state property again after asking, and can so put back what
+// the manager has just taken away. False off X11.
+bool LeaveFullScreenAndMaximized(QWidget& window);
 
 }  // namespace x11

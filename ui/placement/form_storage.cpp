@@ -1,5 +1,6 @@
 #include "ui/placement/form_storage.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -7,6 +8,7 @@
 #include <QWidget>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <string_view>
 
 #include "base/errors.h"
@@ -60,6 +62,21 @@ std::optional<std::array<int, 4>> StoredNormPos(const TIniDocument& doc, const T
   if (!text) return std::nullopt;
   return ParseRect(*text);
 }
+
+// Tells the store each time the window moves or changes size.
+class TPlaceWatch final : public QObject {
+ public:
+  TPlaceWatch(QWidget& form, std::function<void()> changed) : changed_(std::move(changed)) {
+    form.installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) changed_();
+    return false;
+  }
+
+ private:
+  std::function<void()> changed_;
+};
 
 }  // namespace
 
@@ -134,7 +151,23 @@ fs::path DefaultPlacementPath() {
 }
 
 TFormStorage::TFormStorage(QWidget& form)
-    : form_(form), path_(DefaultPlacementPath()), can_place_(!desktop::OnWayland()) {}
+    : form_(form),
+      place_watch_(std::make_unique<TPlaceWatch>(form, [this] { NoteNormalPlace(); })),
+      path_(DefaultPlacementPath()),
+      can_place_(!desktop::OnWayland()) {}
+
+TFormStorage::~TFormStorage() = default;
+
+std::pair<int, int> TFormStorage::OwnSize() const {
+  const QSize own = form_.minimumSize() == form_.maximumSize() ? form_.minimumSize() : form_.size();
+  return {own.width(), own.height()};
+}
+
+void TFormStorage::NoteNormalPlace() {
+  if (std::pair(form_.width(), form_.height()) != OwnSize()) return;
+  const QPoint origin = form_.frameGeometry().topLeft();
+  normal_origin_ = {origin.x(), origin.y()};
+}
 
 void TFormStorage::SetIniPath(fs::path path) { path_ = std::move(path); }
 
@@ -220,8 +253,16 @@ void TFormStorage::Save(bool visible) {
                      : form_.isMaximized() ? kShowMaximized
                                            : kShowNormal;
   QRect frame = form_.frameGeometry();
-  // Where the window really is, even if Qt has not learnt it yet.
-  if (const std::optional<QPoint> origin = x11::WindowOrigin(form_)) frame.moveTopLeft(*origin);
+  const auto [ownWidth, ownHeight] = OwnSize();
+  if (std::pair(form_.width(), form_.height()) == OwnSize()) {
+    // Where the window really is, even if Qt has not learnt it yet.
+    if (const std::optional<QPoint> origin = x11::WindowOrigin(form_)) frame.moveTopLeft(*origin);
+  } else if (normal_origin_) {
+    // Made fullscreen by the desktop (and asked at once to undo it): the
+    // placement keeps the window's own size, where it stood before.
+    frame.moveTopLeft(QPoint(normal_origin_->first, normal_origin_->second));
+  }
+  frame.setSize(QSize(ownWidth, ownHeight) + (frame.size() - form_.size()));
   snapshot.NormPos = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
   // Where windows cannot be placed, the position Qt reports is only the
   // centred guess of the first show: a real one from another session stays.

@@ -13,6 +13,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 
 #include "store/ini_file.h"
 
+class QObject;
 class QWidget;
 
 inline constexpr char kPlacementSection[] = "TForm5";
@@ -70,6 +72,7 @@ std::filesystem::path DefaultPlacementPath();
 class TFormStorage {
  public:
   explicit TFormStorage(QWidget& form);
+  ~TFormStorage();
 
   // Replaces the default file (tests, or a program that wants another one).
   void SetIniPath(std::filesystem::path path);
@@ -109,8 +112,15 @@ class TFormStorage {
  private:
   void Save(bool visible);
   TScreenInfo CurrentScreen() const;
+  // The window's size of its own: its fixed size, if it has one.
+  std::pair<int, int> OwnSize() const;
+  void NoteNormalPlace();
 
   QWidget& form_;
+  // Where the window last stood at its own size: a manager that makes it
+  // fullscreen moves it to the screen's corner for as long as that lasts.
+  std::optional<std::pair<int, int>> normal_origin_;
+  std::unique_ptr<QObject> place_watch_;
   std::filesystem::path path_;
   bool can_place_ = true;
   bool restored_ = false;

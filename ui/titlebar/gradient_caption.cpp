@@ -352,6 +352,12 @@ void TRxGradientCaption::mousePressEvent(QMouseEvent* event) {
     return;
   }
   drag_offset_.reset();
+  // Handled after a busy moment, the press may be long released: a move
+  // started now would follow the pointer with no button held.
+  if (!x11::LeftButtonHeld()) {
+    event->accept();
+    return;
+  }
   const QPoint global = event->globalPosition().toPoint();
   // On X11 the request carries the pointer's place as the server gave it:
   // Qt's own request maps the press through its idea of where the window

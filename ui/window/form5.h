@@ -186,6 +186,8 @@ class TForm5 : public QWidget, public TCalcDisplay {
   void BuildDisplays();
   void BuildHelpPanel();
   bool DialogKey(const QKeyEvent& event);
+  // Takes back a fullscreen or maximised state that the desktop gave the window.
+  void KeepOwnShape();
   void ApplyThemeColors();
   std::optional<TColor> RunColorDialog(TColor initial);
   void ReportFailure(std::exception_ptr failure) noexcept;

@@ -14,6 +14,7 @@
 #include "core/key_codes.h"
 #include "ui/accessibility/accessibility.h"
 #include "ui/background/save_background.h"
+#include "ui/desktop/x11_window.h"
 #include "ui/keys/keymap.h"
 #include "ui/report/error_box.h"
 #include "ui/report/startup_timeline.h"
@@ -89,7 +90,18 @@ bool TForm5::event(QEvent* event) {
   if (event->type() == QEvent::KeyPress && DialogKey(*static_cast<QKeyEvent*>(event))) return true;
   // The desktop's theme changed while the program runs.
   if (event->type() == QEvent::ApplicationPaletteChange) ApplyThemeColors();
+  if (event->type() == QEvent::WindowStateChange) KeepOwnShape();
   return QWidget::event(event);
+}
+
+// The window has one size. A manager refuses to maximise it (its size hints
+// say so), but makes it fullscreen on anyone's request (a shortcut, a task
+// bar): that is taken back at once.
+void TForm5::KeepOwnShape() {
+  static constexpr Qt::WindowStates kForced = Qt::WindowFullScreen | Qt::WindowMaximized;
+  if (!(windowState() & kForced)) return;
+  if (x11::LeaveFullScreenAndMaximized(*this)) return;
+  QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~kForced); });
 }
 
 void TForm5::keyPressEvent(QKeyEvent* event) {

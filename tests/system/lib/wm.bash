@@ -26,9 +26,20 @@ x11_cleanup_first() {
   for pid in $(pgrep -P "$wm_bus_pid" 2>/dev/null); do kill -9 "$pid" 2>/dev/null || true; done
 }
 
-# wm_start NAME: starts the manager on the test's display and waits until it
-# has taken over; says "skipped: ..." and exits 0 when it is not installed.
-wm_start() {
+# Whether a manager runs: the root's _NET_SUPPORTING_WM_CHECK names a window
+# that exists and names itself. A manager that died leaves the root's
+# property naming its window, which went with it.
+wm_running() {
+  local check own
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+  [ -n "$check" ] || return 1
+  own=$(xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+  [ "$own" = "$check" ]
+}
+
+# wm_launch NAME: starts the manager (again) on the test's display, its pid in
+# wm_pid, and waits until it has taken over.
+wm_launch() {
   local name=$1 cmd=()
   case $name in
     openbox) cmd=(openbox --sm-disable) ;;
@@ -42,15 +53,35 @@ wm_start() {
     xfwm4) cmd=(xfwm4 --replace --sm-client-disable) ;;
     *) x11_fail "no such window manager: $name" ;;
   esac
-  command -v "$name" >/dev/null 2>&1 || { echo "skipped: $name is not installed"; exit 0; }
-  case $name in kwin_x11 | xfwm4) wm_session_bus ;; esac
-  "${cmd[@]}" >"$x11_tmp/wm.log" 2>&1 &
+  "${cmd[@]}" >>"$x11_tmp/wm.log" 2>&1 &
+  wm_pid=$!
   x11_pids+=($!)
   local deadline=$((SECONDS + 30))
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  until wm_running; do
     [ $SECONDS -lt $deadline ] || x11_fail "$name did not start: $(tail -n 5 "$x11_tmp/wm.log")"
     sleep 0.1
   done
+}
+
+# wm_start NAME: starts the manager on the test's display and waits until it
+# has taken over; says "skipped: ..." and exits 0 when it is not installed.
+wm_start() {
+  local name=$1
+  case $name in openbox | metacity | kwin_x11 | xfwm4) ;; *) x11_fail "no such window manager: $name" ;; esac
+  command -v "$name" >/dev/null 2>&1 || { echo "skipped: $name is not installed"; exit 0; }
+  case $name in kwin_x11 | xfwm4) wm_session_bus ;; esac
+  wm_launch "$name"
+}
+
+# A private copy of the program, since the saved background goes beside the
+# executable; sets wm_app (its folder), wm_ini (its placement file) and
+# RUMOKA_CALC.
+wm_private_copy() {
+  wm_app="$x11_tmp/app"
+  mkdir "$wm_app"
+  cp "$RUMOKA_CALC" "$(dirname "$RUMOKA_CALC")/QOBAG01.bmp" "$wm_app/"
+  RUMOKA_CALC="$wm_app/$(basename "$RUMOKA_CALC")"
+  wm_ini="$XDG_CONFIG_HOME/$(basename "$RUMOKA_CALC").INI"
 }
 
 # Prints "X Y W H" of window $1 on the screen, as the X server has it.
@@ -167,12 +198,7 @@ wm_test() {
   command -v import >/dev/null 2>&1 || x11_fail "ImageMagick's import is not installed"
   x11_setup
   wm_start "$wm"
-  # A private copy: the saved background goes beside the executable.
-  wm_app="$x11_tmp/app"
-  mkdir "$wm_app"
-  cp "$RUMOKA_CALC" "$(dirname "$RUMOKA_CALC")/QOBAG01.bmp" "$wm_app/"
-  RUMOKA_CALC="$wm_app/$(basename "$RUMOKA_CALC")"
-  wm_ini="$XDG_CONFIG_HOME/$(basename "$RUMOKA_CALC").INI"
+  wm_private_copy
   local title="るもか電卓" id x y w h run closes=(button alt-f4 menu)
 
   local busy=() pid

@@ -154,6 +154,24 @@ TEST_F(Form5PlacementTest, ShownAtTheStoredPlaceAndSavedAtClose) {
   EXPECT_TRUE(reported_.empty());
 }
 
+// Fullscreen, as a desktop's shortcut or task bar asks for it, is taken back
+// at once: the window keeps its size and place, and saves them.
+TEST_F(Form5PlacementTest, FullScreenIsTakenBack) {
+  auto form = NewForm();
+  const QSize outer = form->size();
+  form->show();
+  form->move(70, 90);
+  form->setWindowState(Qt::WindowFullScreen);
+  EXPECT_TRUE(WaitFor([&] { return form->windowState() == Qt::WindowNoState; }));
+  EXPECT_TRUE(WaitFor([&] { return form->geometry() == QRect(QPoint(70, 90), outer); }))
+      << form->geometry().x() << "," << form->geometry().y() << " " << form->width() << "x" << form->height();
+  form->close();
+  EXPECT_NE(ReadAll(ini_).find("\nNormPos=70,90," + std::to_string(70 + outer.width()) + "," +
+                               std::to_string(90 + outer.height()) + "\n"),
+            std::string::npos)
+      << ReadAll(ini_);
+}
+
 TEST_F(Form5PlacementTest, WithoutCloseTheSaveComesAtDestruction) {
   auto form = NewForm();
   form->show();
