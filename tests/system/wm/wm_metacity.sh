@@ -6,6 +6,6 @@
 # inactive window, the window menu's Move, closing by the strip's button,
 # Alt+F4 and the window menu, each saving; and a start at scale 2.
 set -euo pipefail
-source "$(dirname "$0")/lib/x11.bash"
-source "$(dirname "$0")/lib/wm.bash"
+source "$(dirname "$0")/../lib/x11.bash"
+source "$(dirname "$0")/../lib/wm.bash"
 wm_test metacity
