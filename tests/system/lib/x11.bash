@@ -113,10 +113,12 @@ x11_focus() {
   xdotool windowfocus --sync "$1" >/dev/null 2>&1 || xdotool windowfocus "$1"
 }
 
-# Prints the text of a message box: Ctrl+C copies it, as in the system's boxes.
+# Prints the text of a message box: Ctrl+C copies it, as in the system's
+# boxes. The clipboard is emptied first, so what is read is the box's copy,
+# taken once the box has made it.
 x11_box_text() {
   x11_focus "$1"
+  x11_helper clear-clipboard
   xdotool key --clearmodifiers ctrl+c
-  sleep 0.3
   x11_helper clipboard | sed -n '4p'
 }
