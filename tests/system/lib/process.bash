@@ -17,22 +17,6 @@
 #   list after that could be any process of the machine.
 # - A pid the test has waited for is forgotten.
 
-# X11_NAMESPACE=off runs the test in the caller's namespace (for a debugger).
-if [ -z "${RUMOKA_TEST_NAMESPACE:-}" ] && [ "${X11_NAMESPACE:-}" != off ] && command -v unshare >/dev/null 2>&1; then
-  if [ "$(id -u)" = 0 ]; then
-    x11_unshare=(unshare --pid --fork --kill-child --mount-proc)
-  else
-    x11_unshare=(unshare --user --map-current-user --pid --fork --kill-child --mount-proc)
-  fi
-  # --kill-child: a test whose unshare is killed (a ctest timeout) takes its
-  # namespace with it.
-  if "${x11_unshare[@]}" true >/dev/null 2>&1; then
-    RUMOKA_TEST_NAMESPACE=1 exec "${x11_unshare[@]}" bash "$0" "$@"
-  fi
-  unset x11_unshare
-fi
-export RUMOKA_TEST_NAMESPACE=${RUMOKA_TEST_NAMESPACE:-none}
-
 x11_fail() {
   echo "FAIL: $*" >&2
   exit 1
@@ -242,3 +226,43 @@ x11_none_left() {
   for pid in "$@"; do x11_ours "$pid" && return 1; done
   return 0
 }
+
+# The test runs again in a PID namespace of its own, unless it runs there
+# already, X11_NAMESPACE=off says not to (under a debugger, say), or the
+# system allows none. This shell stays outside: unshare ignores SIGTERM and
+# SIGINT while its child runs, so this shell passes them on to the test
+# inside, and unshare goes when this shell does (--pdeathsig; a ctest
+# timeout kills this shell), and the namespace with unshare (--kill-child).
+x11_enter_namespace() {
+  local unshare status
+  if [ "$(id -u)" = 0 ]; then
+    unshare=(unshare --pid --fork --kill-child --mount-proc)
+  else
+    unshare=(unshare --user --map-current-user --pid --fork --kill-child --mount-proc)
+  fi
+  command -v setpriv >/dev/null 2>&1 && "${unshare[@]}" true >/dev/null 2>&1 || return 0
+  RUMOKA_TEST_NAMESPACE=1 setpriv --pdeathsig KILL "${unshare[@]}" bash "$0" "$@" &
+  x11_track "$!"
+  trap 'x11_pass_on TERM' TERM
+  trap 'x11_pass_on INT' INT
+  trap 'x11_pass_on HUP' HUP
+  while :; do
+    status=0
+    wait "${x11_pids[0]}" || status=$?
+    # A signal passed on ends the wait early; the test goes on to its cleanup.
+    [ "$status" -gt 128 ] && x11_running "${x11_pids[0]}" && continue
+    exit "$status"
+  done
+}
+
+# The test's shell is unshare's child, process 1 of the namespace.
+x11_pass_on() {
+  local inside
+  inside=$(pgrep -P "${x11_pids[0]}" 2>/dev/null | head -n 1) || true
+  [ -z "$inside" ] || kill -s "$1" "$inside" 2>/dev/null || true
+}
+
+if [ -z "${RUMOKA_TEST_NAMESPACE:-}" ] && [ "${X11_NAMESPACE:-}" != off ] && command -v unshare >/dev/null 2>&1; then
+  x11_enter_namespace "$@"
+fi
+export RUMOKA_TEST_NAMESPACE=${RUMOKA_TEST_NAMESPACE:-none}
