@@ -11,7 +11,8 @@ x11_bus_group=""
 # x11_session_bus: starts the bus once XDG_RUNTIME_DIR names the test's
 # private folder (after x11_setup, or wl_private_home), and sets
 # DBUS_SESSION_BUS_ADDRESS. The bus ends at the test's exit, after its
-# x11_on_exit hooks, and with it every service it started. Says "skipped: ..." and exits 0 without dbus-daemon.
+# x11_on_exit hooks, and with it every service it started. Says "skipped:
+# ..." and exits 0 without dbus-daemon.
 x11_session_bus() {
   [ -z "$x11_bus_pid" ] || return 0
   command -v dbus-daemon >/dev/null 2>&1 || { echo "skipped: dbus-daemon is not installed"; exit 0; }
