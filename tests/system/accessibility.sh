@@ -15,7 +15,7 @@ skip() {
   echo "skipped: $*"
   exit 0
 }
-command -v dbus-run-session >/dev/null 2>&1 || skip "dbus-run-session is not installed (package dbus-bin)"
+command -v dbus-daemon >/dev/null 2>&1 || skip "dbus-daemon is not installed (package dbus-daemon)"
 [ -x /usr/libexec/at-spi-bus-launcher ] || skip "the accessibility bus is not installed (package at-spi2-core)"
 [ -x "$python" ] && "$python" "$here/lib/atspi_check.py" probe >/dev/null 2>&1 ||
   skip "the Atspi bindings for Python are not installed (packages python3-gi, gir1.2-atspi-2.0)"

@@ -26,9 +26,7 @@ spot() {
 # Drags the files named, together, from the drag source's window onto the spot.
 drop() {
   local drag src
-  "$RUMOKA_DRAG_SOURCE" "$@" >"$x11_tmp/drag.log" 2>&1 &
-  drag=$!
-  x11_pids+=("$drag")
+  x11_spawn drag "$RUMOKA_DRAG_SOURCE" "$@" >"$x11_tmp/drag.log" 2>&1
   src=$(x11_wait_window "drag source" 30) || x11_fail "the drag source shows no window"
   xdotool windowmove --sync "$src" 0 0 >/dev/null 2>&1 || xdotool windowmove "$src" 0 0
   sleep 0.3
@@ -41,21 +39,17 @@ drop() {
   x11_wait_exit "$drag" 20 || x11_fail "the drag does not end"
 }
 
-# Waits up to 10 s for the spot to show colour $1 (each channel within $2).
-expect_spot() {
-  local deadline=$((SECONDS + 10)) got r g b want_r want_g want_b
+# The spot shows colour $1 (each channel within $2).
+spot_shows() {
+  local r g b want_r want_g want_b
   IFS=, read -r want_r want_g want_b <<<"$1"
-  while :; do
-    got=$(spot)
-    IFS=, read -r r g b <<<"$got"
-    if [ $((r > want_r ? r - want_r : want_r - r)) -le "$2" ] && [ $((g > want_g ? g - want_g : want_g - g)) -le "$2" ] &&
-       [ $((b > want_b ? b - want_b : want_b - b)) -le "$2" ]; then
-      return 0
-    fi
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.2
-  done
+  IFS=, read -r r g b <<<"$(spot)"
+  [ $((r > want_r ? r - want_r : want_r - r)) -le "$2" ] && [ $((g > want_g ? g - want_g : want_g - g)) -le "$2" ] &&
+    [ $((b > want_b ? b - want_b : want_b - b)) -le "$2" ]
 }
+
+# Waits up to 10 s for the spot to show colour $1 (each channel within $2).
+expect_spot() { x11_poll 10 spot_shows "$@"; }
 
 fault_write_bmp "$x11_tmp/red.bmp" 255 0 0
 printf 'P6\n64 48\n255\n' >"$x11_tmp/blue.ppm"

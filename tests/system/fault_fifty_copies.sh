@@ -17,15 +17,14 @@ for _ in $(seq 1 "$copies"); do
 done
 
 # All of them up: one calculator window and a refusal from each other copy.
-deadline=$((SECONDS + 240))
-while :; do
+all_up() {
   windows=$(x11_count_windows "$title")
   boxes=$(x11_count_windows "$box_title")
-  [ "$windows" = 1 ] && [ "$boxes" = $((copies - 1)) ] && break
   [ "$windows" -le 1 ] || x11_fail "$windows calculator windows"
-  [ $SECONDS -lt $deadline ] || x11_fail "after 240 s: $windows windows, $boxes refusals of $((copies - 1))"
-  sleep 0.5
-done
+  [ "$windows" = 1 ] && [ "$boxes" = $((copies - 1)) ]
+}
+# Each count asks the X server about every window: not too often.
+x11_poll_interval=0.5 x11_poll 240 all_up || x11_fail "after 240 s: $windows windows, $boxes refusals of $((copies - 1))"
 main=$(x11_wait_window "$title" 5)
 runner=$(xdotool getwindowpid "$main")
 
@@ -54,8 +53,8 @@ done
 x11_running "$runner" || x11_fail "the running copy ended"
 [ "$(x11_count_windows "$title")" = 1 ] || x11_fail "the calculator window is gone"
 
-kill -9 "$runner"
-wait "$runner" 2>/dev/null || true
+x11_signal KILL "$runner"
+x11_wait_exit "$runner" 60 || x11_fail "the running copy did not end on SIGKILL"
 x11_start_program next
 main=$(x11_wait_window "$title" 60) || x11_fail "no window after the running copy was killed"
 sleep 1

@@ -14,15 +14,16 @@ fault_copy_program
 rounds=${FAULT_ROUNDS:-20}
 fault_write_bmp "$x11_tmp/old.bmp" 30 90 200
 
+# Window $1 stands at $2,$3; sets X and Y to where it stands.
+at_position() {
+  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y)=[0-9]+$')"
+  [ "$X,$Y" = "$2,$3" ]
+}
+
 # Waits up to 10 s for window $1 to stand at $2,$3.
 wait_position() {
-  local deadline=$((SECONDS + 10)) X Y
-  while :; do
-    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y)=[0-9]+$')"
-    [ "$X,$Y" = "$2,$3" ] && return 0
-    [ $SECONDS -lt $deadline ] || x11_fail "the window is at $X,$Y, expected $2,$3"
-    sleep 0.1
-  done
+  local X Y
+  x11_poll 10 at_position "$@" || x11_fail "the window is at $X,$Y, expected $2,$3"
 }
 
 # One run that moves the window to $1,$2 and closes it.
@@ -76,7 +77,7 @@ for round in $(seq 1 "$rounds"); do
     1) how=$(python3 "$lib/close_and_kill.py" "$calc" "$main" temp $((RANDOM % 50000)) "$XDG_CONFIG_HOME") ;;
     2) how=$(python3 "$lib/close_and_kill.py" "$calc" "$main" close $((RANDOM * 16)) "$app_dir") ;;
   esac
-  wait "$calc" 2>/dev/null || true
+  x11_wait_exit "$calc" 60 || x11_fail "round $round: the program did not end ($how)"
   picture=$(which_one "$saved" "$x11_tmp/old.bmp" "$x11_tmp/new.bmp")
   placement=$(which_one "$ini" "$x11_tmp/old.ini" "$x11_tmp/new.ini")
   key="$how: ini $placement, picture $picture"

@@ -21,15 +21,17 @@ geometry() {
   echo "$X $Y $WIDTH $HEIGHT"
 }
 
+# Window $1 stands at $2,$3; sets x and y to where it stands.
+at_position() {
+  local w h
+  read -r x y w h <<<"$(geometry "$1")"
+  [ "$x,$y" = "$2,$3" ]
+}
+
 # Waits up to 10 s for window $1 to stand at $2,$3.
 expect_position() {
-  local deadline=$((SECONDS + 10)) x y w h
-  while :; do
-    read -r x y w h <<<"$(geometry "$1")"
-    [ "$x,$y" = "$2,$3" ] && return 0
-    [ $SECONDS -lt $deadline ] || x11_fail "$4: the window is at $x,$y, expected $2,$3"
-    sleep 0.2
-  done
+  local x y
+  x11_poll 10 at_position "$@" || x11_fail "$4: the window is at $x,$y, expected $2,$3"
 }
 
 close_and_wait() {
@@ -74,14 +76,11 @@ main=$(x11_wait_window "$title" 30) || x11_fail "the third start shows no window
 expect_position "$main" 223 117 "third start"
 close_and_wait "$main" "$calc"
 
+# Window $1 is not shown (any more).
+gone() { ! xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | grep -qx "$1"; }
+
 # Waits up to 20 s for window $1 to be gone.
-wait_gone() {
-  local deadline=$((SECONDS + 20))
-  while xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | grep -qx "$1"; do
-    [ $SECONDS -lt $deadline ] || x11_fail "the error box does not go away"
-    sleep 0.1
-  done
-}
+wait_gone() { x11_wait_until 20 "the error box does not go away" gone "$1"; }
 
 # Closes window $1 of process $2 and expects the error box with text $3
 # twice: for the save at the close and for its retry at destruction.
@@ -162,9 +161,7 @@ else
   run_as=("$RUMOKA_CALC")
 fi
 chmod 0200 "$own_ini"
-"${run_as[@]}" >>"$x11_tmp/program.log" 2>&1 &
-calc=$!
-x11_pids+=("$calc")
+x11_spawn calc "${run_as[@]}" >>"$x11_tmp/program.log" 2>&1
 main=$(x11_wait_window "$title" 30) || x11_fail "no window with a placement file that cannot be read"
 expect_position "$main" $(((1024 - w) / 2)) $(((768 - h) / 2)) "a placement file that cannot be read"
 sleep 0.5

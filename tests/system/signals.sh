@@ -23,7 +23,7 @@ run_case() {
   main=$(x11_wait_window "$title" 60) || x11_fail "$name: no window"
   sleep 0.5
   [ -n "$before" ] && eval "$before"
-  for sig in $signals; do kill -s "$sig" "$calc"; done
+  x11_signal "$signals" "$calc"
   x11_wait_exit "$calc" 60 || x11_fail "$name: the program did not end (windows: $(x11_count_windows "$title"))"
   [ "$x11_exit_code" = 0 ] || x11_fail "$name: the program ended with $x11_exit_code"
   [ -f "$ini" ] || x11_fail "$name: no placement file"
@@ -58,7 +58,7 @@ cp "$saved" "$x11_tmp/broken.bmp"
 x11_start_program calc
 x11_wait_window "$title" 60 >/dev/null || x11_fail "start-up box: no box for the broken picture"
 sleep 0.5
-kill -TERM "$calc"
+x11_signal TERM "$calc"
 x11_wait_exit "$calc" 60 || x11_fail "start-up box: the program did not end (windows: $(x11_count_windows "$title"))"
 [ "$x11_exit_code" = 0 ] || x11_fail "start-up box: the program ended with $x11_exit_code"
 cmp -s "$saved" "$x11_tmp/broken.bmp" || x11_fail "start-up box: the broken picture was rewritten"
@@ -68,6 +68,6 @@ echo "ok: SIGTERM over the start picture's error box"
 x11_start_program calc
 x11_wait_window "$title" 60 >/dev/null || x11_fail "no window after the signalled copies"
 [ "$(x11_count_windows "$box_title")" = 0 ] || x11_fail "a copy after the signalled ones was refused"
-kill -TERM "$calc"
+x11_signal TERM "$calc"
 x11_wait_exit "$calc" 60 || x11_fail "the last copy did not end"
 echo "PASS"

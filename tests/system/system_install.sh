@@ -33,12 +33,9 @@ install -d -m 700 -o $uid -g $uid "$user" "$user/home" "$user/run" "$user/config
 data="$user/data"   # not there yet: the first save makes it
 
 start_as_user() {
-  local -n as_user_pid=$1
-  setpriv --reuid=$uid --regid=$uid --clear-groups \
+  x11_spawn "$1" setpriv --reuid=$uid --regid=$uid --clear-groups \
     env HOME="$user/home" XDG_RUNTIME_DIR="$user/run" XDG_CONFIG_HOME="$user/config" XDG_DATA_HOME="$data" \
-    "$calc_exe" >>"$x11_tmp/program.log" 2>&1 &
-  as_user_pid=$!
-  x11_pids+=("$as_user_pid")
+    "$calc_exe" >>"$x11_tmp/program.log" 2>&1
 }
 
 # The colour at client point (360, 140) of window $1, as "r,g,b".
@@ -49,26 +46,26 @@ spot() {
     od -An -tu1 | tr -s ' ' ',' | sed 's/^,//; s/,$//'
 }
 
+spot_is() { [ "$(spot "$1")" = "$2" ]; }
+
 expect_spot() {
-  local deadline=$((SECONDS + 10))
-  until [ "$(spot "$1")" = "$2" ]; do
-    [ $SECONDS -lt $deadline ] || x11_fail "$3: the window shows $(spot "$1"), expected $2"
-    sleep 0.2
-  done
+  x11_poll 10 spot_is "$1" "$2" || x11_fail "$3: the window shows $(spot "$1"), expected $2"
+}
+
+# Process $2 has ended; an error box beside window $1 fails case $3.
+ended_without_box() {
+  local box
+  x11_running "$2" || return 0
+  if box=$(x11_other_window "$title" "$1" 1); then
+    x11_fail "$3: an error box at exit: $(x11_box_text "$box")"
+  fi
+  return 1
 }
 
 # Closes window $1 of process $2: it must end with 0 and show no box.
 close_without_box() {
-  local box
   x11_helper close "$1"
-  local deadline=$((SECONDS + 60))
-  while x11_running "$2"; do
-    if box=$(x11_other_window "$title" "$1" 1); then
-      x11_fail "$3: an error box at exit: $(x11_box_text "$box")"
-    fi
-    [ $SECONDS -lt $deadline ] || x11_fail "$3: the program did not end"
-    sleep 0.2
-  done
+  x11_wait_until 60 "$3: the program did not end" ended_without_box "$@"
   x11_wait_exit "$2" 10
   [ "$x11_exit_code" = 0 ] || x11_fail "$3: the program ended with $x11_exit_code"
 }

@@ -40,8 +40,8 @@ x11_wait_exit "$first" 30 || x11_fail "the first copy did not end after its wind
 # A copy that is killed leaves no lock: the next one starts normally.
 x11_start_program killed
 x11_wait_window "$title" 30 >/dev/null || x11_fail "the copy to be killed shows no window"
-kill -9 "$killed"
-wait "$killed" 2>/dev/null || true
+x11_signal KILL "$killed"
+x11_wait_exit "$killed" 30 || x11_fail "the copy to be killed did not end on SIGKILL"
 x11_start_program next
 main=$(x11_wait_window "$title" 30) || x11_fail "no window after the previous copy was killed"
 [ "$(x11_count_windows "$box_title")" = 0 ] || x11_fail "the copy after a killed one was refused"

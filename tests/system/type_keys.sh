@@ -15,6 +15,8 @@ x11_start_program calc
 main=$(x11_wait_window "$title" 30) || x11_fail "the calculator shows no window"
 x11_focus "$main"
 
+one_window() { [ "$(x11_count_windows "$title")" = 1 ]; }
+
 # Types $2..., expects an error box with text $1, dismisses it with Enter.
 expect_error() {
   local expected=$1
@@ -27,11 +29,7 @@ expect_error() {
   [ "$text" = "$expected" ] || x11_fail "after '$*' the box says '$text', expected '$expected'"
   x11_focus "$box"
   xdotool key Return
-  local deadline=$((SECONDS + 10))
-  while [ "$(x11_count_windows "$title")" != 1 ]; do
-    [ $SECONDS -lt $deadline ] || x11_fail "the error box stays after Enter"
-    sleep 0.2
-  done
+  x11_wait_until 10 "the error box stays after Enter" one_window
   x11_running "$calc" || x11_fail "the calculator ended after an error box"
 }
 

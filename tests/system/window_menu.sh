@@ -15,13 +15,8 @@ ini="$XDG_CONFIG_HOME/$(basename "$RUMOKA_CALC").INI"
 
 # The program's visible windows: the main window, and the menu while it shows.
 windows() { xdotool search --onlyvisible --classname '^rumoka-calc$' 2>/dev/null | wc -l; }
-wait_windows() {
-  local deadline=$((SECONDS + 10))
-  until [ "$(windows)" = "$1" ]; do
-    [ $SECONDS -lt $deadline ] || x11_fail "$2 ($(windows) windows shown)"
-    sleep 0.1
-  done
-}
+shown() { [ "$(windows)" = "$1" ]; }
+wait_windows() { x11_poll 10 shown "$1" || x11_fail "$2 ($(windows) windows shown)"; }
 
 x11_start_program calc
 main=$(x11_wait_window "るもか電卓" 30) || x11_fail "the program shows no window"

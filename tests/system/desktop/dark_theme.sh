@@ -13,11 +13,7 @@ contrast() { python3 "$(dirname "$0")/../lib/contrast.py" "$@"; }
 
 # A session bus of its own, as on a desktop: without one, the themes' D-Bus
 # look-ups wait on whatever an earlier program left behind.
-if command -v dbus-daemon >/dev/null 2>&1; then
-  { read -r DBUS_SESSION_BUS_ADDRESS; read -r bus_pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
-  export DBUS_SESSION_BUS_ADDRESS
-  x11_pids+=("$bus_pid")
-fi
+if command -v dbus-daemon >/dev/null 2>&1; then x11_session_bus; fi
 
 title="るもか電卓"
 client_width=380 client_height=296 border=2

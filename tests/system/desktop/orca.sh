@@ -17,7 +17,7 @@ skip() {
   exit 0
 }
 command -v orca >/dev/null 2>&1 || skip "Orca is not installed (package orca)"
-command -v dbus-run-session >/dev/null 2>&1 || skip "dbus-run-session is not installed (package dbus-bin)"
+command -v dbus-daemon >/dev/null 2>&1 || skip "dbus-daemon is not installed (package dbus-daemon)"
 [ -x /usr/libexec/at-spi-bus-launcher ] || skip "the accessibility bus is not installed (package at-spi2-core)"
 # Debian's Orca and its bindings belong to Debian's interpreter.
 python=/usr/bin/python3
@@ -34,16 +34,11 @@ export SPEECHD_CMD=/bin/false
 # terminal: script gives it one and copies each line to the log at once.
 command -v script >/dev/null 2>&1 || skip "script is not installed (package bsdutils)"
 log="$x11_tmp/orca.log"
-script -qfec "orca --disable braille --debug-file /dev/tty" "$log" </dev/null >/dev/null 2>&1 &
-script_pid=$!
-x11_pids+=("$script_pid")
-deadline=$((SECONDS + 30))
-until grep -q "SPEECH OUTPUT: 'Screen reader on" "$log" 2>/dev/null; do
-  [ $SECONDS -lt $deadline ] || skip "Orca did not start: $(tail -n 5 "$log" 2>/dev/null)"
-  sleep 0.2
-done
+x11_spawn script_pid script -qfec "orca --disable braille --debug-file /dev/tty" "$log" </dev/null >/dev/null 2>&1
+orca_on() { grep -q "SPEECH OUTPUT: 'Screen reader on" "$log" 2>/dev/null; }
+x11_poll 30 orca_on || skip "Orca did not start: $(tail -n 5 "$log" 2>/dev/null)"
 # Orca itself ends with the test too, not only the terminal it writes to.
-for pid in $(pgrep -P "$script_pid" || true); do x11_pids+=("$pid"); done
+x11_track $(pgrep -P "$script_pid" || true)
 
 title="るもか電卓"
 x11_start_program calc

@@ -44,7 +44,7 @@ fault_start() {
     exec "$RUMOKA_CALC"
   ) >>"$x11_tmp/program.log" 2>&1 &
   fault_pid_out=$!
-  x11_pids+=("$fault_pid_out")
+  x11_track "$fault_pid_out"
 }
 
 # Closes the main window $1 of process $2, expects the error box with text

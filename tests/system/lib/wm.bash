@@ -6,24 +6,8 @@
 # services it starts on demand (KWin's shortcut daemon, xfwm4's settings
 # store) see the test's display and home.
 wm_session_bus() {
-  command -v dbus-daemon >/dev/null 2>&1 || { echo "skipped: dbus-daemon is not installed"; exit 0; }
-  export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
-  dbus-daemon --session --nofork --address="$DBUS_SESSION_BUS_ADDRESS" >"$x11_tmp/bus.log" 2>&1 &
-  wm_bus_pid=$!
-  x11_pids+=($!)
-  local deadline=$((SECONDS + 10))
-  until [ -S "$XDG_RUNTIME_DIR/bus" ]; do
-    [ $SECONDS -lt $deadline ] || x11_fail "the session bus did not start: $(cat "$x11_tmp/bus.log")"
-    sleep 0.1
-  done
-  dbus-update-activation-environment --all >/dev/null 2>&1 || x11_fail "cannot set the bus's activation environment"
-}
-
-# The services the bus started are its children, not ours.
-x11_cleanup_first() {
-  [ -n "${wm_bus_pid:-}" ] || return 0
-  local pid
-  for pid in $(pgrep -P "$wm_bus_pid" 2>/dev/null); do kill -9 "$pid" 2>/dev/null || true; done
+  x11_session_bus
+  wm_bus_pid=$x11_bus_pid
 }
 
 # Whether a manager runs: the root's _NET_SUPPORTING_WM_CHECK names a window
@@ -53,14 +37,8 @@ wm_launch() {
     xfwm4) cmd=(xfwm4 --replace --sm-client-disable) ;;
     *) x11_fail "no such window manager: $name" ;;
   esac
-  "${cmd[@]}" >>"$x11_tmp/wm.log" 2>&1 &
-  wm_pid=$!
-  x11_pids+=($!)
-  local deadline=$((SECONDS + 30))
-  until wm_running; do
-    [ $SECONDS -lt $deadline ] || x11_fail "$name did not start: $(tail -n 5 "$x11_tmp/wm.log")"
-    sleep 0.1
-  done
+  x11_spawn wm_pid "${cmd[@]}" >>"$x11_tmp/wm.log" 2>&1
+  x11_poll 30 wm_running || x11_fail "$name did not start: $(tail -n 5 "$x11_tmp/wm.log")"
 }
 
 # wm_start NAME: starts the manager on the test's display and waits until it
@@ -95,33 +73,39 @@ wm_geometry() {
 # The colour of screen pixel $1,$2.
 wm_pixel() { import -silent -window root -crop "1x1+$1+$2" +repage -format '%[pixel:p{0,0}]' info:; }
 
-# Waits up to 10 s for window $1 to stand at $2,$3, give or take a pixel.
-wm_expect_at() {
-  local deadline=$((SECONDS + 10)) x y w h
-  while :; do
-    if ! xwininfo -id "$1" >/dev/null 2>&1; then
-      if ! x11_running "$calc"; then
-        x11_wait_exit "$calc" 1 || true
-        x11_fail "$4: the window is gone: the program ended with code ${x11_exit_code:-?}"
-      fi
-      x11_fail "$4: the window is gone while the program runs; its windows now: $(xdotool search --name "^るもか電卓\$" 2>/dev/null | tr '\n' ' ')"
+# wm_at ID X Y WHAT: window ID stands at X,Y, give or take a pixel; sets x
+# and y to where it stands. Fails the test at once when the window is gone.
+wm_at() {
+  local w h
+  if ! xwininfo -id "$1" >/dev/null 2>&1; then
+    if ! x11_running "$calc"; then
+      x11_wait_exit "$calc" 1 || true
+      x11_fail "$4: the window is gone: the program ended with code ${x11_exit_code:-?}"
     fi
-    read -r x y w h <<<"$(wm_geometry "$1")"
-    if [ $((x - $2)) -ge -1 ] && [ $((x - $2)) -le 1 ] && [ $((y - $3)) -ge -1 ] && [ $((y - $3)) -le 1 ]; then
-      return 0
-    fi
-    [ $SECONDS -lt $deadline ] || x11_fail "$4: the window is at $x,$y, expected $2,$3"
-    sleep 0.1
-  done
+    x11_fail "$4: the window is gone while the program runs; its windows now: $(xdotool search --name "^るもか電卓\$" 2>/dev/null | tr '\n' ' ')"
+  fi
+  read -r x y w h <<<"$(wm_geometry "$1")"
+  [ $((x - $2)) -ge -1 ] && [ $((x - $2)) -le 1 ] && [ $((y - $3)) -ge -1 ] && [ $((y - $3)) -le 1 ]
 }
 
-wm_wait_active() {
-  local deadline=$((SECONDS + 10))
-  until [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; do
-    [ $SECONDS -lt $deadline ] || x11_fail "$2: the window is not active"
-    sleep 0.1
-  done
+# Waits up to 10 s for window $1 to stand at $2,$3, give or take a pixel.
+wm_expect_at() {
+  local x y
+  x11_poll 10 wm_at "$@" || x11_fail "$4: the window is at $x,$y, expected $2,$3"
 }
+
+wm_is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+
+wm_wait_active() {
+  x11_wait_until 10 "$2: the window is not active" wm_is_active "$1"
+}
+
+# The strip's row at $left and $right (wm_test's): two colours, or one.
+wm_strip_gradient() { [ "$(wm_pixel $left $row)" != "$(wm_pixel $right $row)" ]; }
+wm_strip_plain() { [ "$(wm_pixel $left $row)" = "$(wm_pixel $right $row)" ]; }
+
+# wm_state_is ID STATE: the window's WM_STATE is STATE (Normal, Iconic).
+wm_state_is() { xprop -id "$1" WM_STATE | grep -q "$2"; }
 
 # Ends the program through $2 and checks that it saved: placement with the
 # window's place, background beside the executable, exit code 0.
@@ -203,10 +187,9 @@ wm_test() {
 
   local busy=() pid
   if [ "$load" = busy ]; then
-    for pid in 1 2; do
-      yes >/dev/null &
-      busy+=($!)
-      x11_pids+=($!)
+    for _ in 1 2; do
+      x11_spawn pid yes >/dev/null
+      busy+=("$pid")
     done
   fi
 
@@ -248,43 +231,26 @@ wm_test() {
   sleep 0.2
   wm_expect_at "$id" "$stored_x" "$stored_y" "the start restoring $stored_x,$stored_y"
   read -r x y w h <<<"$(wm_geometry "$id")"
-  for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ ${#busy[@]} = 0 ] || x11_stop "${busy[@]}"
   # The strip: a gradient while active, one plain colour while another
   # window is active.
   local left=$((x + 2 + 30)) right=$((x + w - 2 - 80)) row=$((y + 2 + 2))
   # The manager may report the window active before the program has
   # repainted its strip for it.
-  local deadline=$((SECONDS + 10))
-  until [ "$(wm_pixel $left $row)" != "$(wm_pixel $right $row)" ]; do
-    [ $SECONDS -lt $deadline ] || x11_fail "the active strip shows no gradient"
-    sleep 0.2
-  done
-  xmessage -geometry +0+0 other >/dev/null 2>&1 &
-  x11_pids+=($!)
-  local other
+  x11_wait_until 10 "the active strip shows no gradient" wm_strip_gradient
+  local other message
+  x11_spawn message xmessage -geometry +0+0 other >/dev/null 2>&1
   other=$(x11_wait_window xmessage 20) || x11_fail "xmessage shows no window"
   xdotool windowactivate "$other" 2>/dev/null || x11_focus "$other"
   wm_wait_active "$other" "xmessage"
-  deadline=$((SECONDS + 10))
-  until [ "$(wm_pixel $left $row)" = "$(wm_pixel $right $row)" ]; do
-    [ $SECONDS -lt $deadline ] || x11_fail "the inactive strip is not plain"
-    sleep 0.2
-  done
-  kill "$!" 2>/dev/null || true
+  x11_wait_until 10 "the inactive strip is not plain" wm_strip_plain
+  x11_stop "$message"
 
   # Minimised by its own button, and back.
   xdotool mousemove $((x + w - 2 - 12 - 2 * 20 - 2)) $((y + 2 + 10)) click 1
-  deadline=$((SECONDS + 10))
-  until xprop -id "$id" WM_STATE | grep -q Iconic; do
-    [ $SECONDS -lt $deadline ] || x11_fail "the minimise button does not minimise"
-    sleep 0.1
-  done
+  x11_wait_until 10 "the minimise button does not minimise" wm_state_is "$id" Iconic
   xdotool windowactivate "$id" 2>/dev/null || xdotool windowmap "$id"
-  deadline=$((SECONDS + 10))
-  until xprop -id "$id" WM_STATE | grep -q Normal; do
-    [ $SECONDS -lt $deadline ] || x11_fail "the window does not come back from minimised"
-    sleep 0.1
-  done
+  x11_wait_until 10 "the window does not come back from minimised" wm_state_is "$id" Normal
   wm_expect_at "$id" "$x" "$y" "after restoring"
 
   # The window menu's Move: the manager moves the window by the keyboard.

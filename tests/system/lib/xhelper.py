@@ -2,7 +2,9 @@
 """Small X11 requests the system tests need and xdotool lacks (plain libX11 via ctypes).
 
   xhelper.py close WINDOW   ask a window to close, as a window manager's close box does
-  xhelper.py clipboard      print the CLIPBOARD selection as UTF-8 text
+  xhelper.py clipboard      print the CLIPBOARD selection as UTF-8 text, once it has
+                            an owner (waiting up to 10 s for one)
+  xhelper.py clear-clipboard  leave the CLIPBOARD selection without an owner
   xhelper.py maximize WINDOW  ask the window manager to maximise a window (_NET_WM_STATE)
 """
 import ctypes
@@ -52,6 +54,9 @@ X.XGetWindowProperty.argtypes = [ctypes.c_void_p, Window, Atom, ctypes.c_long, c
                                  ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
                                  ctypes.POINTER(ctypes.c_void_p)]
 X.XFree.argtypes = [ctypes.c_void_p]
+X.XGetSelectionOwner.restype = Window
+X.XGetSelectionOwner.argtypes = [ctypes.c_void_p, Atom]
+X.XSetSelectionOwner.argtypes = [ctypes.c_void_p, Atom, Window, ctypes.c_ulong]
 
 CLIENT_MESSAGE = 33
 SELECTION_NOTIFY = 31
@@ -93,10 +98,23 @@ def maximize(window):
     X.XFlush(display)
 
 
+def clear_clipboard():
+    display = open_display()
+    X.XSetSelectionOwner(display, X.XInternAtom(display, b"CLIPBOARD", 0), 0, 0)  # None, CurrentTime
+    X.XFlush(display)
+
+
 def clipboard():
     display = open_display()
     window = X.XCreateSimpleWindow(display, X.XDefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0)
     selection = X.XInternAtom(display, b"CLIPBOARD", 0)
+    # The owner is whoever copied last; after clear-clipboard, the program
+    # that is to copy, once it has.
+    deadline = time.time() + 10
+    while not X.XGetSelectionOwner(display, selection):
+        if time.time() > deadline:
+            sys.exit("xhelper: nobody owns the clipboard")
+        time.sleep(0.02)
     utf8 = X.XInternAtom(display, b"UTF8_STRING", 0)
     target_property = X.XInternAtom(display, b"XHELPER_CLIP", 0)
     X.XConvertSelection(display, selection, utf8, target_property, window, 0)
@@ -132,6 +150,8 @@ def main():
         maximize(int(sys.argv[2], 0))
     elif len(sys.argv) == 2 and sys.argv[1] == "clipboard":
         clipboard()
+    elif len(sys.argv) == 2 and sys.argv[1] == "clear-clipboard":
+        clear_clipboard()
     else:
         sys.exit(__doc__)
 

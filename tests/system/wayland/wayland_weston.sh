@@ -25,20 +25,16 @@ fi
 wl_tmp=$(mktemp -d /tmp/rumoka-wayland-XXXXXX)
 weston_pid=""
 stop_weston() {
-  if [ -n "$weston_pid" ]; then
-    kill "$weston_pid" 2>/dev/null || true
-    wait "$weston_pid" 2>/dev/null || true
-    weston_pid=""
-  fi
+  [ -z "$weston_pid" ] || x11_stop "$weston_pid"
+  weston_pid=""
 }
 cleanup() {
-  wl_kill_program
+  [ -z "$wl_program_pid" ] || x11_kill "$wl_program_pid"
   stop_weston
-  [ -n "${WAYLAND_KEEP:-}" ] && cat "$wl_tmp"/*.log >&2
+  [ -z "${WAYLAND_KEEP:-}" ] || cat "$wl_tmp"/*.log >&2
   rm -rf "$wl_tmp"
 }
-trap cleanup EXIT
-trap 'exit 1' INT TERM
+x11_on_exit cleanup
 
 wl_private_home
 ini="$XDG_CONFIG_HOME/$(basename "$RUMOKA_CALC").INI"
@@ -74,9 +70,11 @@ sizes=()
 for scale in 1 2; do
   # --debug lets the screenshooter in.
   weston_start "$wl_tmp" weston --backend=headless-backend.so --debug --width=1024 --height=768 --scale=$scale
+  x11_track "$weston_pid"
   rm -f "$ini"
   [ "$scale" = 1 ] || printf '%s' "$x11_placement" >"$ini"
   wl_start_program "scale$scale" "$socket"
+  x11_track "$wl_program_pid"
   wl_wait_mapped
   sizes+=("$(wl_check_window $scale)")
   [ "$scale" != 1 ] || check_screen

@@ -17,13 +17,12 @@ source "$lib/wayland_client.bash"
 
 wl_tmp=$(mktemp -d /tmp/rumoka-mutter-XXXXXX)
 cleanup() {
-  wl_kill_program
+  [ -z "$wl_program_pid" ] || x11_kill "$wl_program_pid"
   mutter_stop
-  [ -n "${WAYLAND_KEEP:-}" ] && cat "$wl_tmp"/*.log >&2
+  [ -z "${WAYLAND_KEEP:-}" ] || cat "$wl_tmp"/*.log >&2
   rm -rf "$wl_tmp"
 }
-trap cleanup EXIT
-trap 'exit 1' INT TERM
+x11_on_exit cleanup
 
 # Mutter writes its socket, its dconf settings and its bus names in the
 # private folders, on a session bus of its own (mutter_start).
@@ -32,6 +31,7 @@ unset DBUS_SESSION_BUS_ADDRESS
 
 mutter_start "$wl_tmp" 1024x768
 wl_start_program app "$socket"
+x11_track "$wl_program_pid"
 wl_wait_mapped
 wl_check_window 1 >/dev/null
 wl_close_by_sigterm app
