@@ -16,29 +16,20 @@ x11_focus "$main"
 
 # The program's visible windows: the main window, and the menu while it shows.
 windows() { xdotool search --onlyvisible --classname '^rumoka-calc$' 2>/dev/null | wc -l; }
-wait_windows() {
-  local deadline=$((SECONDS + 10))
-  until [ "$(windows)" = "$1" ]; do
-    [ $SECONDS -lt $deadline ] || x11_fail "$2 ($(windows) windows shown)"
-    sleep 0.1
-  done
-}
+windows_shown() { [ "$(windows)" = "$1" ]; }
+wait_windows() { x11_poll 10 windows_shown "$1" || x11_fail "$2 ($(windows) windows shown)"; }
+# Whether selection $1 holds exactly $2.
+selection_holds() { [ "$(xclip -o -selection "$1" 2>/dev/null || true)" = "$2" ]; }
 # Waits until selection $1 holds exactly $2.
 wait_selection() {
-  local deadline=$((SECONDS + 10)) text=""
-  while :; do
-    text=$(xclip -o -selection "$1" 2>/dev/null || true)
-    [ "$text" = "$2" ] && return 0
-    [ $SECONDS -lt $deadline ] || x11_fail "the $1 selection holds '$text', expected '$2'"
-    sleep 0.1
-  done
+  x11_poll 10 selection_holds "$1" "$2" ||
+    x11_fail "the $1 selection holds '$(xclip -o -selection "$1" 2>/dev/null || true)', expected '$2'"
 }
 # Another program offers $1 on the clipboard, as a browser or an editor would.
 offer() {
   local pid
-  printf '%s' "$1" | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
-  pid=$!
-  x11_pids+=("$pid")
+  printf '%s' "$1" >"$x11_tmp/offer.txt"
+  x11_spawn pid xclip -quiet -selection clipboard -i "$x11_tmp/offer.txt" >/dev/null 2>&1
   wait_selection clipboard "$1"
 }
 # Copies through the menu opened by the Menu key (C, its mnemonic) and

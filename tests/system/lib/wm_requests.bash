@@ -8,34 +8,34 @@
 # has answered this one (on a window of its own, xmessage's, kept apart from
 # the calculator's), it has handled every request sent before.
 wm_requests_barrier() {
-  local deadline=$((SECONDS + 10))
   wmctrl -i -r "$wm_barrier_id" -b add,above
-  until xprop -id "$wm_barrier_id" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; do
-    [ $SECONDS -lt $deadline ] || x11_fail "$wm does not answer a request to keep a window above"
-    sleep 0.1
-  done
+  x11_wait_until 10 "$wm does not answer a request to keep a window above" \
+    wm_requests_has_state "$wm_barrier_id" _NET_WM_STATE_ABOVE
   wmctrl -i -r "$wm_barrier_id" -b remove,above
-  until ! xprop -id "$wm_barrier_id" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; do
-    [ $SECONDS -lt $deadline ] || x11_fail "$wm does not answer a request to stop keeping a window above"
-    sleep 0.1
-  done
+  x11_wait_until 10 "$wm does not answer a request to stop keeping a window above" \
+    wm_requests_lacks_state "$wm_barrier_id" _NET_WM_STATE_ABOVE
 }
+
+# wm_requests_has_state ID STATE / wm_requests_lacks_state ID STATE: whether
+# window ID's _NET_WM_STATE names STATE.
+wm_requests_has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "$2"; }
+wm_requests_lacks_state() { ! wm_requests_has_state "$@"; }
+
+# wm_requests_listed ID: whether the manager lists window ID as a client.
+wm_requests_listed() { xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -Eq "$(printf '0x%x' "$1")(,|\$)"; }
 
 # wm_requests_managed ID...: waits until the manager lists every window given.
 wm_requests_managed() {
-  local deadline=$((SECONDS + 20)) window
+  local window
   for window in "$@"; do
-    until xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -Eq "$(printf '0x%x' "$window")(,|\$)"; do
-      [ $SECONDS -lt $deadline ] || x11_fail "$wm does not manage window $window"
-      sleep 0.1
-    done
+    x11_wait_until 20 "$wm does not manage window $window" wm_requests_listed "$window"
   done
 }
 
 # wm_requests_keys WHAT: the keys reach the calculator: 5 / 0 shows the
 # division-by-zero box, which Enter dismisses.
 wm_requests_keys() {
-  local box text deadline=$((SECONDS + 10))
+  local box text
   x11_focus "$id"
   xdotool key --delay 30 a 5 slash 0 Return
   box=$(x11_other_window "$title" "$id" 20) || x11_fail "$1: the keys 5 / 0 show no error box"
@@ -43,11 +43,11 @@ wm_requests_keys() {
   [ "$text" = "0 による浮動小数点数除算." ] || x11_fail "$1: the box after 5 / 0 says '$text'"
   x11_focus "$box"
   xdotool key Return
-  while [ "$(x11_count_windows "$title")" != 1 ]; do
-    [ $SECONDS -lt $deadline ] || x11_fail "$1: the error box stays after Enter"
-    sleep 0.2
-  done
+  x11_wait_until 10 "$1: the error box stays after Enter" wm_requests_windows_shown 1
 }
+
+# wm_requests_windows_shown N: whether N windows titled $title show.
+wm_requests_windows_shown() { [ "$(x11_count_windows "$title")" = "$1" ]; }
 
 # wm_requests_snapshot ID FILE: the window's own picture, as the server has it.
 wm_requests_snapshot() { import -silent -window "$1" "$2" || x11_fail "cannot take a picture of window $1"; }
@@ -58,48 +58,50 @@ wm_requests_same() { compare -metric AE "$1" "$2" null: >/dev/null 2>&1; }
 # wm_requests_settled ID FILE: the window's picture once it has drawn
 # itself: two alike in a row.
 wm_requests_settled() {
-  local again="$2.again.png" deadline=$((SECONDS + 10))
   wm_requests_snapshot "$1" "$2"
-  while :; do
-    sleep 0.2
-    wm_requests_snapshot "$1" "$again"
-    wm_requests_same "$2" "$again" && break
-    [ $SECONDS -lt $deadline ] || x11_fail "the window's drawing does not settle"
-    mv "$again" "$2"
-  done
-  rm -f "$again"
+  x11_wait_until 10 "the window's drawing does not settle" wm_requests_unchanged "$1" "$2"
+  rm -f "$2.again.png"
 }
+
+# wm_requests_unchanged ID FILE: takes the window's picture again; whether it
+# is FILE's, which it replaces otherwise.
+wm_requests_unchanged() {
+  wm_requests_snapshot "$1" "$2.again.png"
+  wm_requests_same "$2" "$2.again.png" && return 0
+  mv "$2.again.png" "$2"
+  return 1
+}
+
+# wm_requests_looks ID FILE / wm_requests_looks_other ID FILE: whether window
+# ID now looks as FILE (or not), from a fresh picture in FILE.now.png.
+wm_requests_looks() {
+  wm_requests_snapshot "$1" "$2.now.png"
+  wm_requests_same "$2" "$2.now.png"
+}
+wm_requests_looks_other() { ! wm_requests_looks "$@"; }
+
+# wm_requests_at ID GEOMETRY: whether window ID has GEOMETRY ("X Y W H").
+wm_requests_at() { [ "$(wm_geometry "$1")" = "$2" ]; }
 
 # A fullscreen request leaves the window as it was: not marked fullscreen,
 # its size and place, its drawing; a close while the request is being
 # handled saves the window's own size and place.
 wm_requests_fullscreen() {
-  local before="$x11_tmp/before.png" after="$x11_tmp/after.png" deadline
+  local before="$x11_tmp/before.png"
   wm_start_centred "before the fullscreen request"
   # Off the window: a key under the pointer draws an edge.
   xdotool mousemove 1000 740
   wm_requests_settled "$id" "$before"
   wmctrl -i -r "$id" -b add,fullscreen
   wm_requests_barrier
-  deadline=$((SECONDS + 10))
-  while xprop -id "$id" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; do
-    [ $SECONDS -lt $deadline ] || x11_fail "the window stays marked fullscreen: $(wm_geometry "$id")"
-    sleep 0.1
-  done
-  deadline=$((SECONDS + 10))
-  until [ "$(wm_geometry "$id")" = "$x $y $w $h" ]; do
-    [ $SECONDS -lt $deadline ] || x11_fail "after the fullscreen request the window is $(wm_geometry "$id"), was $x $y $w $h"
-    sleep 0.1
-  done
+  x11_poll 10 wm_requests_lacks_state "$id" _NET_WM_STATE_FULLSCREEN ||
+    x11_fail "the window stays marked fullscreen: $(wm_geometry "$id")"
+  x11_poll 10 wm_requests_at "$id" "$x $y $w $h" ||
+    x11_fail "after the fullscreen request the window is $(wm_geometry "$id"), was $x $y $w $h"
   xprop -id "$id" WM_NORMAL_HINTS | grep -q "maximum size: $w by $h" || x11_fail "no maximum size $w x $h after the fullscreen request"
   # The drawing comes back as it was, once the program has repainted.
-  deadline=$((SECONDS + 10))
-  while :; do
-    wm_requests_snapshot "$id" "$after"
-    wm_requests_same "$before" "$after" && break
-    [ $SECONDS -lt $deadline ] || x11_fail "after the fullscreen request the window draws differently ($(compare -metric AE "$before" "$after" null: 2>&1) pixels)"
-    sleep 0.2
-  done
+  x11_poll 10 wm_requests_looks "$id" "$before" ||
+    x11_fail "after the fullscreen request the window draws differently ($(compare -metric AE "$before" "$before.now.png" null: 2>&1) pixels)"
   # Closed while the manager may still be making it fullscreen: whichever
   # comes first, the placement holds the window's own place and size.
   rm -f "$wm_ini"
@@ -116,28 +118,22 @@ wm_requests_fullscreen() {
 # A press the program handles after the button is up (it was stopped) moves
 # nothing: the window does not follow the pointer. A real drag then does.
 wm_requests_stale_press() {
-  local before="$x11_tmp/before.png" now="$x11_tmp/now.png" step deadline
+  local before="$x11_tmp/before.png" step
   wm_start_centred "before the stale press"
   xdotool mousemove $((x + 150)) $((y + 10))
   wm_requests_settled "$id" "$before"
-  kill -STOP "$calc"
+  x11_signal STOP "$calc" || x11_fail "the program ended before it could be stopped"
   xdotool mousedown 1
   xdotool mouseup 1
   x11_running "$calc" || x11_fail "the program ended while stopped"
-  kill -CONT "$calc"
+  x11_signal CONT "$calc"
   # On to the key 7 (a flat key shows an edge while the pointer is over it):
   # once it shows, the program has handled the press and what it sent on it.
   for step in 1 2 3 4 5; do
     xdotool mousemove $((x + 150 - 114 * step / 5)) $((y + 10 + 120 * step / 5))
   done
-  deadline=$((SECONDS + 10))
-  while :; do
-    wm_requests_snapshot "$id" "$now"
-    wm_requests_same "$before" "$now" || break
-    [ $SECONDS -lt $deadline ] ||
-      x11_fail "after a stale press the key under the pointer shows no edge; the window is at $(wm_geometry "$id"), was $x $y $w $h"
-    sleep 0.1
-  done
+  x11_poll 10 wm_requests_looks_other "$id" "$before" ||
+    x11_fail "after a stale press the key under the pointer shows no edge; the window is at $(wm_geometry "$id"), was $x $y $w $h"
   # The manager has had whatever the program asked of it on that press;
   # the pointer goes on to the key 5.
   wm_requests_barrier
@@ -160,14 +156,10 @@ wm_requests_manager_dies() {
   wm_start_centred "before the manager dies"
   check=$(xprop -root _NET_SUPPORTING_WM_CHECK | sed -n 's/.*window id # //p')
   x11_running "$wm_pid" || x11_fail "$wm ended by itself"
-  kill -9 "$wm_pid"
+  x11_signal KILL "$wm_pid"
   x11_wait_exit "$wm_pid" 20 || x11_fail "$wm does not end on SIGKILL"
   # The server has let the manager go once its windows are gone.
-  local deadline=$((SECONDS + 10))
-  while xwininfo -id "$check" >/dev/null 2>&1; do
-    [ $SECONDS -lt $deadline ] || x11_fail "the dead manager's window $check stays"
-    sleep 0.1
-  done
+  x11_wait_until 10 "the dead manager's window $check stays" wm_requests_gone "$check"
   xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "$check" || x11_fail "the root no longer names the dead manager's window"
   x11_running "$calc" || x11_fail "the program ended with its manager"
   read -r x y w h <<<"$(wm_geometry "$id")"
@@ -184,6 +176,9 @@ wm_requests_manager_dies() {
   wm_close_and_check "$id" button
 }
 
+# wm_requests_gone ID: whether window ID no longer exists.
+wm_requests_gone() { ! xwininfo -id "$1" >/dev/null 2>&1; }
+
 wm_requests_test() {
   wm=$1
   local tool
@@ -195,8 +190,8 @@ wm_requests_test() {
   wm_private_copy
   local title="るもか電卓" id x y w h
   # Kept clear of the calculator, which is centred.
-  xmessage -geometry +0+0 barrier >/dev/null 2>&1 &
-  x11_pids+=($!)
+  local barrier_pid
+  x11_spawn barrier_pid xmessage -geometry +0+0 barrier >/dev/null 2>&1
   wm_barrier_id=$(x11_wait_window xmessage 20) || x11_fail "xmessage shows no window"
   wm_requests_managed "$wm_barrier_id"
   wm_requests_fullscreen
