@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "base/errors.h"
 #include "fuzz/ini_round_trip.h"
@@ -38,9 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // One input in eight goes through the file, the others through the
   // document alone: the file's dozen system calls would otherwise take most
   // of the time, and its reading and writing do not depend on the text.
-  const bool throughFile = size > 0 && (data[size - 1] & 7) == 0;
-  const std::string fault = ini_round_trip::Fault({reinterpret_cast<const char*>(data), size},
-                                                  throughFile ? scratch / "rumoka-calc.INI" : "");
+  // Picked by a hash of all the bytes: with a rule on one byte the mutations
+  // of an input kept its path, and as the file path's extra coverage kept
+  // more of its inputs, a third of the runs and more went through the file.
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const bool throughFile = std::hash<std::string_view>{}(input) % 8 == 0;
+  const std::string fault = ini_round_trip::Fault(input, throughFile ? scratch / "rumoka-calc.INI" : "");
   if (!fault.empty()) {
     std::fprintf(stderr, "placement file round trip: %s\n", fault.c_str());
     std::abort();

@@ -39,13 +39,13 @@ inline std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
-// Section and key names the text seems to hold, by a loose scan of its
-// lines; the reader itself is the judge of what they hold.
-inline std::vector<std::pair<std::string, std::string>> NamesIn(std::string_view text) {
-  constexpr std::size_t kMaxNames = 16;  // each Get reads every line
-  std::vector<std::pair<std::string, std::string>> names;
+constexpr std::size_t kMaxNames = 16;  // each is looked up before and after the save
+
+// Adds to names the section and key names the text seems to hold, by a loose
+// scan of its lines; the reader itself is the judge of what they hold.
+inline void AddNamesIn(std::string_view text, std::vector<std::pair<std::string, std::string>>& names) {
   std::string section;
-  while (!text.empty() && names.size() < kMaxNames) {
+  for (std::size_t found = 0; !text.empty() && found < kMaxNames;) {
     const std::size_t nl = text.find('\n');
     const std::string_view line = TrimBlanks(text.substr(0, nl));
     text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
@@ -54,9 +54,9 @@ inline std::vector<std::pair<std::string, std::string>> NamesIn(std::string_view
       if (close != std::string_view::npos) section = TrimBlanks(line.substr(1, close - 1));
     } else if (const std::size_t eq = line.find('='); eq != std::string_view::npos) {
       names.emplace_back(section, TrimBlanks(line.substr(0, eq)));
+      ++found;
     }
   }
-  return names;
 }
 
 inline bool WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
@@ -76,7 +76,6 @@ inline std::string Fault(std::string_view input, const std::filesystem::path& pa
   TIniDocument doc = read();
   if (doc.Text() != input) return "reading and rewriting the text changed it";
 
-  std::vector<std::pair<std::string, std::string>> names = NamesIn(input);
   // The keys a save at close sets, with values and a screen size that vary
   // with the input.
   const std::uint8_t seed = input.empty() ? 0 : std::uint8_t(input[input.size() / 2]);
@@ -93,9 +92,13 @@ inline std::string Fault(std::string_view input, const std::filesystem::path& pa
       {"NormPos", rect},
       {"Visible", seed & 2 ? "1" : ""},
   };
+  std::vector<std::pair<std::string, std::string>> names;
+  names.reserve(kMaxNames + set.size());
+  AddNamesIn(input, names);
   for (const auto& [key, value] : set) names.emplace_back(section, key);
 
   std::vector<std::optional<std::string>> expected;
+  expected.reserve(names.size());
   for (const auto& [s, k] : names) {
     std::optional<std::string> value = doc.Get(s, k);
     if (SameName(s, section)) {
@@ -106,9 +109,8 @@ inline std::string Fault(std::string_view input, const std::filesystem::path& pa
   }
 
   for (const auto& [key, value] : set) doc.Set(section, key, value);
-  std::string written;
+  const std::string written = doc.Text();
   if (path.empty()) {
-    written = doc.Text();
     input = written;
   } else {
     // As the profile calls do it: the file read again, the keys set, the
@@ -116,7 +118,7 @@ inline std::string Fault(std::string_view input, const std::filesystem::path& pa
     file.WriteStrings(section, set);
   }
   const TIniDocument back = read();
-  if (back.Text() != doc.Text()) return "the written file differs from the document";
+  if (back.Text() != written) return "the written file differs from the document";
   for (std::size_t i = 0; i < names.size(); ++i) {
     const auto& [s, k] = names[i];
     // One value also through the single-call reader (each call reads the file).

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -63,6 +64,14 @@ std::optional<KeyValue> ParseKeyLine(std::string_view raw) {
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
+// "name=value" as a line of ours, in one allocation.
+std::string KeyText(std::string_view name, std::string_view value) {
+  std::string text;
+  text.reserve(name.size() + 1 + value.size());
+  text.append(name).append(1, '=').append(value);
+  return text;
+}
+
 void CheckName(std::string_view name, std::string_view what) {
   if (name.empty() || HasLineBreak(name) || Trim(name) != name) {
     throw std::invalid_argument("INI " + std::string(what) + " name cannot be stored: " + std::string(name));
@@ -71,18 +80,46 @@ void CheckName(std::string_view name, std::string_view what) {
 
 }  // namespace
 
+TIniDocument::Line::Line(std::string text, bool line_crlf) : raw(std::move(text)), crlf(line_crlf) {
+  const std::string_view line = raw;
+  auto at = [&](std::string_view part) { return static_cast<std::size_t>(part.data() - line.data()); };
+  if (auto name = SectionName(line)) {
+    kind = Kind::section;
+    name_at = at(*name);
+    name_size = name->size();
+  } else if (auto kv = ParseKeyLine(line)) {
+    kind = Kind::key;
+    name_at = at(kv->name);
+    name_size = kv->name.size();
+    value_at = at(kv->value);
+    value_size = kv->value.size();
+  }
+}
+
 TIniDocument TIniDocument::Parse(std::string_view text) {
   TIniDocument doc;
   if (text.substr(0, kBom.size()) == kBom) {
     doc.bom_ = true;
     text.remove_prefix(kBom.size());
   }
+  std::size_t line_count = 0;
+  for (std::size_t at = 0; at < text.size(); ++line_count) {
+    const std::size_t nl = text.find('\n', at);
+    at = nl == std::string_view::npos ? text.size() : nl + 1;
+  }
+  // With room for the few lines a save adds, so that adding one does not
+  // move every line.
+  doc.lines_.reserve(line_count + 16);
+  auto add = [&doc](std::string_view raw, bool crlf) {
+    doc.lines_.emplace_back(std::string(raw), crlf);
+    if (doc.lines_.back().kind == Line::Kind::section) doc.sections_.push_back(doc.lines_.size() - 1);
+  };
   bool seen_line_end = false;
   while (!text.empty()) {
     std::size_t nl = text.find('\n');
     if (nl == std::string_view::npos) {
       // Last line without a line end: kept as is, a stray "\r" included.
-      doc.lines_.push_back({std::string(text), doc.prefers_crlf_});
+      add(text, doc.prefers_crlf_);
       doc.final_newline_ = false;
       break;
     }
@@ -93,19 +130,16 @@ TIniDocument TIniDocument::Parse(std::string_view text) {
       doc.prefers_crlf_ = crlf;
       seen_line_end = true;
     }
-    doc.lines_.push_back({std::string(raw), crlf});
+    add(raw, crlf);
     text.remove_prefix(nl + 1);
   }
   return doc;
 }
 
 std::optional<TIniDocument::SectionSpan> TIniDocument::FindSection(std::string_view section) const {
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    auto name = SectionName(lines_[i].raw);
-    if (!name || !SameName(*name, section)) continue;
-    std::size_t end = i + 1;
-    while (end < lines_.size() && !SectionName(lines_[end].raw)) ++end;
-    return SectionSpan{i, end};
+  for (std::size_t i = 0; i < sections_.size(); ++i) {
+    if (!SameName(lines_[sections_[i]].Name(), section)) continue;
+    return SectionSpan{sections_[i], i + 1 < sections_.size() ? sections_[i + 1] : lines_.size()};
   }
   return std::nullopt;
 }
@@ -113,8 +147,9 @@ std::optional<TIniDocument::SectionSpan> TIniDocument::FindSection(std::string_v
 std::optional<TIniDocument::KeyLine> TIniDocument::FindKey(const SectionSpan& span,
                                                            std::string_view key) const {
   for (std::size_t i = span.header + 1; i < span.end; ++i) {
-    auto kv = ParseKeyLine(lines_[i].raw);
-    if (kv && SameName(kv->name, key)) return KeyLine{i, kv->name, kv->value};
+    const Line& line = lines_[i];
+    if (line.kind == Line::Kind::key && SameName(line.Name(), key))
+      return KeyLine{i, line.Name(), line.Value()};
   }
   return std::nullopt;
 }
@@ -139,7 +174,12 @@ void TIniDocument::InsertLine(std::size_t at, std::string raw) {
     if (!lines_.empty() && !final_newline_) lines_.back().crlf = prefers_crlf_;
     final_newline_ = true;
   }
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(raw), prefers_crlf_});
+  const auto added =
+      lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(raw), prefers_crlf_});
+  // The headers below move down a line; a new header joins them.
+  const auto below = std::lower_bound(sections_.begin(), sections_.end(), at);
+  for (auto header = below; header != sections_.end(); ++header) ++*header;
+  if (added->kind == Line::Kind::section) sections_.insert(below, at);
 }
 
 void TIniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
@@ -154,27 +194,34 @@ void TIniDocument::Set(std::string_view section, std::string_view key, std::stri
   if (!span) {
     if (!lines_.empty() && !Trim(lines_.back().raw).empty()) InsertLine(lines_.size(), "");
     InsertLine(lines_.size(), "[" + std::string(section) + "]");
-    InsertLine(lines_.size(), std::string(key) + "=" + std::string(value));
+    InsertLine(lines_.size(), KeyText(key, value));
     return;
   }
   if (auto found = FindKey(*span, key)) {
     // Keep the key's spelling as the file has it, like the profile functions.
-    lines_[found->index].raw = std::string(found->name) + "=" + std::string(value);
+    // Still a key line, so the section headers stay where they are.
+    Line& line = lines_[found->index];
+    line = Line(KeyText(found->name, value), line.crlf);
     return;
   }
   // After the section's last non-blank line, so the blank line that
   // separates it from the next section stays where it is.
   std::size_t at = span->end;
   while (at > span->header + 1 && Trim(lines_[at - 1].raw).empty()) --at;
-  InsertLine(at, std::string(key) + "=" + std::string(value));
+  InsertLine(at, KeyText(key, value));
 }
 
 std::string TIniDocument::Text() const {
+  auto has_line_end = [&](std::size_t i) { return i + 1 < lines_.size() || final_newline_; };
+  std::size_t size = bom_ ? kBom.size() : 0;
+  for (std::size_t i = 0; i < lines_.size(); ++i)
+    size += lines_[i].raw.size() + (has_line_end(i) ? (lines_[i].crlf ? 2 : 1) : 0);
   std::string out;
+  out.reserve(size);
   if (bom_) out += kBom;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     out += lines_[i].raw;
-    if (i + 1 < lines_.size() || final_newline_) out += lines_[i].crlf ? "\r\n" : "\n";
+    if (has_line_end(i)) out.append(lines_[i].crlf ? "\r\n" : "\n", lines_[i].crlf ? 2 : 1);
   }
   return out;
 }

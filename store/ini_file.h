@@ -38,9 +38,21 @@ class TIniDocument {
   std::string Text() const;
 
  private:
+  // One line, and what it holds, worked out once when it is stored: a
+  // look-up then compares names without trimming every line again.
   struct Line {
+    enum class Kind : unsigned char { other, section, key };
+
+    Line(std::string raw, bool crlf);
+
     std::string raw;  // as in the file, without its line end
     bool crlf = false;
+    Kind kind = Kind::other;
+    std::size_t name_at = 0, name_size = 0;    // the section's or key's name in raw
+    std::size_t value_at = 0, value_size = 0;  // a key's value in raw
+
+    std::string_view Name() const { return std::string_view(raw).substr(name_at, name_size); }
+    std::string_view Value() const { return std::string_view(raw).substr(value_at, value_size); }
   };
   struct KeyLine {
     std::size_t index = 0;
@@ -60,8 +72,9 @@ class TIniDocument {
 
   bool bom_ = false;
   std::vector<Line> lines_;
-  bool final_newline_ = true;  // whether the last line ended with a line end
-  bool prefers_crlf_ = false;  // line end for lines we add
+  std::vector<std::size_t> sections_;  // the section header lines, in order
+  bool final_newline_ = true;          // whether the last line ended with a line end
+  bool prefers_crlf_ = false;          // line end for lines we add
 };
 
 class TIniFile {
