@@ -36,6 +36,7 @@ wl_start_program() {
   WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client \
     "$wl_tmp/$name/$(basename "$RUMOKA_CALC")" >"$wl_log" 2>&1 &
   wl_program_pid=$!
+  x11_track "$wl_program_pid"
 }
 
 wl_facts() { python3 "$wl_lib/wayland_log.py" "$wl_log"; }
@@ -43,12 +44,13 @@ wl_fact() { wl_facts | sed -n "s/^$1=//p"; }
 
 # Waits until the window has its first buffer committed; fails if it never does.
 wl_wait_mapped() {
-  local deadline=$((SECONDS + 30))
-  until [ -n "$(wl_fact buffer)" ]; do
-    x11_running "$wl_program_pid" || x11_fail "the program ended under Wayland: $(wl_errors_or_tail)"
-    [ $SECONDS -lt $deadline ] || x11_fail "the program shows no window under Wayland"
-    sleep 0.2
-  done
+  x11_wait_until 30 "the program shows no window under Wayland" wl_mapped
+}
+
+# Whether the window has its first buffer; fails the test if the program ended.
+wl_mapped() {
+  x11_running "$wl_program_pid" || x11_fail "the program ended under Wayland: $(wl_errors_or_tail)"
+  [ -n "$(wl_fact buffer)" ]
 }
 
 # Lines of the program's own output (not the protocol log) that tell of a failure.
@@ -89,8 +91,9 @@ wl_check_window() {
 wl_close_by_sigterm() {
   local name=$1 status=0 ini
   x11_running "$wl_program_pid" || x11_fail "the program ended while shown: $(wl_errors_or_tail)"
-  kill -TERM "$wl_program_pid"
+  x11_signal TERM "$wl_program_pid"
   wait "$wl_program_pid" || status=$?
+  x11_forget "$wl_program_pid"
   wl_program_pid=""
   [ "$status" = 0 ] || x11_fail "the program ended with $status on SIGTERM"
   [ -z "$(wl_errors)" ] || x11_fail "the program logged: $(wl_errors)"
@@ -103,8 +106,7 @@ wl_close_by_sigterm() {
 # Ends the program if it still runs; for the tests' cleanup.
 wl_kill_program() {
   if [ -n "$wl_program_pid" ]; then
-    kill -9 "$wl_program_pid" 2>/dev/null || true
-    wait "$wl_program_pid" 2>/dev/null || true
+    x11_kill "$wl_program_pid"
     wl_program_pid=""
   fi
 }

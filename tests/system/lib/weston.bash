@@ -12,7 +12,7 @@
 # weston_log. When it cannot start, says "skipped: WHAT cannot start here"
 # and exits 0.
 weston_start() {
-  local dir=$1 what=$2 deadline=$((SECONDS + 30))
+  local dir=$1 what=$2
   shift 2
   # No animations: a screenshot shows what the clients drew, never a fade
   # (the desktop's fade-in at start would darken the first frames). No key
@@ -35,17 +35,16 @@ INI
   weston --use-pixman --config="$dir/weston.ini" --socket="$socket" --idle-time=0 \
     --logger-scopes=log,proto "$@" >"$weston_log" 2>&1 &
   weston_pid=$!
-  until [ -S "$XDG_RUNTIME_DIR/$socket" ]; do
-    x11_running "$weston_pid" && [ $SECONDS -lt $deadline ] || break
-    sleep 0.1
-  done
-  if [ ! -S "$XDG_RUNTIME_DIR/$socket" ]; then
+  x11_track "$weston_pid"
+  if ! x11_poll 30 weston_listening_or_ended || [ ! -S "$XDG_RUNTIME_DIR/$socket" ]; then
     echo "skipped: $what cannot start here: $(grep -v '\[proto\]' "$weston_log" | tail -n 5)"
-    kill "$weston_pid" 2>/dev/null || true
-    wait "$weston_pid" 2>/dev/null || true
+    x11_stop "$weston_pid"
     exit 0
   fi
 }
+
+# Whether weston has made its socket, or has ended.
+weston_listening_or_ended() { [ -S "$XDG_RUNTIME_DIR/$socket" ] || ! x11_running "$weston_pid"; }
 
 # weston_fail MESSAGE...: fails the test with MESSAGE, or, when weston has
 # ended, says so with its exit status and the end of its own log.
@@ -67,19 +66,17 @@ weston_mark() { wc -l <"$weston_log"; }
 # line and weston_line_no to its number (a mark for what follows it).
 # Returns 1 when none comes within SECONDS (30 unless given), a safety net
 # only; fails when weston ends meanwhile. Not for $(...): it sets variables.
-weston_await() {
-  local mark=$1 regex=$2 deadline=$((SECONDS + ${3:-30})) found
-  while :; do
-    found=$(tail -n +"$((mark + 1))" "$weston_log" | grep -n -m 1 -E -- "$regex" || true)
-    if [ -n "$found" ]; then
-      weston_line=${found#*:}
-      weston_line_no=$((mark + ${found%%:*}))
-      return 0
-    fi
-    x11_running "$weston_pid" || weston_fail "while waiting for weston to log: $regex"
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.1
-  done
+weston_await() { x11_poll "${3:-30}" weston_logged "$1" "$2"; }
+weston_logged() {
+  local found
+  found=$(tail -n +"$(($1 + 1))" "$weston_log" | grep -n -m 1 -E -- "$2" || true)
+  if [ -n "$found" ]; then
+    weston_line=${found#*:}
+    weston_line_no=$(($1 + ${found%%:*}))
+    return 0
+  fi
+  x11_running "$weston_pid" || weston_fail "while waiting for weston to log: $2"
+  return 1
 }
 
 # The client that logged weston_line, as "client 0x...", for the next REGEX.

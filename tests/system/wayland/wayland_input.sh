@@ -12,7 +12,7 @@
 # The drop needs the drag source built beside the tests: ctest names it in
 # RUMOKA_DRAG_SOURCE.
 set -euo pipefail
-lib="$(dirname "$0")/lib"
+lib="$(dirname "$0")/../lib"
 source "$lib/x11.bash"
 source "$lib/weston.bash"
 source "$lib/wayland_client.bash" # wl_title
@@ -47,14 +47,12 @@ mask_pointer="rectangle $((out_w - 8)),$((out_h - 12)) $out_w,$out_h"
 # (the X screen is larger) until weston has drawn its desktop.
 xdotool mousemove $((out_w + 100)) $((out_h + 100))
 weston_start "$tmp" "weston's X11 backend" --backend=x11-backend.so --width=$out_w --height=$out_h
-x11_pids+=("$weston_pid")
-deadline=$((SECONDS + 30))
 weston_window=""
-until [ -n "$weston_window" ]; do
-  [ $SECONDS -lt $deadline ] || fail "weston shows no X window: $(grep -v '\[proto\]' "$weston_log" | tail -n 5)"
-  sleep 0.1
+weston_shown() {
   weston_window=$(xdotool search --onlyvisible --class '^Weston Compositor$' 2>/dev/null | head -n 1 || true)
-done
+  [ -n "$weston_window" ]
+}
+x11_poll 30 weston_shown || fail "weston shows no X window: $(grep -v '\[proto\]' "$weston_log" | tail -n 5)"
 # No X window manager: the window stays where weston put it, which screen
 # coordinates of xdotool take as weston's own.
 [ "$(xdotool getwindowgeometry --shell "$weston_window" | grep -E '^[XY]=' | tr '\n' ' ')" = "X=0 Y=0 " ] ||
@@ -120,19 +118,17 @@ place_window() {
 # Waits until the drawn box is "$1" (w h, and x y unless only two are
 # given); sets the window's parts from it. weston shows each frame whole,
 # and moves a window only with the pointer.
-wait_box() {
-  local want=$1 deadline=$((SECONDS + 60)) box=""
-  while :; do
-    x11_running "$calc" || fail "the program ended under Wayland"
-    shot
-    box=$(drawn_box)
-    if [ "$box" = "$want" ] || [[ $box == "$want "* ]]; then
-      place_window "$box"
-      return 0
-    fi
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.1
-  done
+wait_box() { x11_poll 60 box_is "$1"; }
+box_is() {
+  local box
+  x11_running "$calc" || fail "the program ended under Wayland"
+  shot
+  box=$(drawn_box)
+  if [ "$box" = "$1" ] || [[ $box == "$1 "* ]]; then
+    place_window "$box"
+    return 0
+  fi
+  return 1
 }
 
 # The main display's inside, below its bevels, as now shown, to $1.
@@ -143,14 +139,13 @@ display() { cut "$1" 309 29 $((client_x + 50)) $((client_y + 34)); }
 wait_display() {
   local want=yes
   if [ "$1" = not ]; then want=""; shift; fi
-  local deadline=$((SECONDS + 60))
-  while [ $SECONDS -lt $deadline ]; do
-    shot
-    display "$tmp/now.png"
-    if same "$tmp/now.png" "$1"; then [ -n "$want" ] && return 0; else [ -z "$want" ] && return 0; fi
-    x11_running "$calc" || fail "the program ended under Wayland"
-    sleep 0.1
-  done
+  x11_poll 60 display_is "$want" "$1"
+}
+display_is() {
+  shot
+  display "$tmp/now.png"
+  if same "$tmp/now.png" "$2"; then [ -n "$1" ] && return 0; else [ -z "$1" ] && return 0; fi
+  x11_running "$calc" || fail "the program ended under Wayland"
   return 1
 }
 
@@ -259,16 +254,15 @@ x11_pids=("$drag" "${x11_pids[@]}")
 weston_await "$mark" 'rq xdg_toplevel@[0-9]+\.set_title\("drag source"\)' ||
   fail "the drag source shows no window: $(cat "$tmp/drag.log")"
 drag_client=$(weston_line_client)
-deadline=$((SECONDS + 60))
-while :; do
+drag_source_drawn() {
   shot
   read -r src_w src_h src_x src_y < <(convert "$tmp/shot.png" -fill black +opaque '#ff00ff' \
     -bordercolor black -border 1 -trim -format '%w %h %X %Y\n' info: 2>/dev/null | tr -d '+')
-  [ "$src_w" = 48 ] && [ "$src_h" = 48 ] && break
-  [ $SECONDS -lt $deadline ] || fail "the drag source's window is not drawn"
+  [ "$src_w" = 48 ] && [ "$src_h" = 48 ] && return 0
   x11_running "$drag" || fail "the drag source ended: $(cat "$tmp/drag.log")"
-  sleep 0.1
-done
+  return 1
+}
+x11_poll 60 drag_source_drawn || fail "the drag source's window is not drawn"
 src_x=$((src_x - 1 + 24)) src_y=$((src_y - 1 + 24))
 # The drop point: a part of the client area where the picture shows between
 # the keys, not under the drag source.
@@ -304,16 +298,15 @@ rest
 # The picture is drawn stretched over the client area: its colour shows
 # between the keys.
 convert -size 40x40 "xc:$drop_colour" "$tmp/want.png"
-deadline=$((SECONDS + 60))
-while :; do
+dropped_drawn() {
   shot
   cut "$tmp/area.png" 40 40 $((client_x + 280)) $((client_y + 130))
-  same "$tmp/area.png" "$tmp/want.png" && break
-  [ $SECONDS -lt $deadline ] ||
-    fail "the dropped picture is not drawn: $(convert "$tmp/area.png" -format '%[pixel:p{20,20}]' info:) where $drop_colour is expected"
+  same "$tmp/area.png" "$tmp/want.png" && return 0
   x11_running "$calc" || fail "the program ended after the drop"
-  sleep 0.1
-done
+  return 1
+}
+x11_poll 60 dropped_drawn ||
+  fail "the dropped picture is not drawn: $(convert "$tmp/area.png" -format '%[pixel:p{20,20}]' info:) where $drop_colour is expected"
 
 # --- The close button ends the program, which saves -------------------------
 button_w=$((caption_h - 6 + 2))
