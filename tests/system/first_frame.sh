@@ -31,7 +31,7 @@ check_scale() {
   shot="$x11_tmp/scale$scale.png"
   QT_SCALE_FACTOR=$scale x11_start_program pid
   id=$(x11_wait_window "$title" 30) || x11_fail "no window at scale $scale"
-  sleep 1 # the first frame is drawn
+  x11_wait_drawn "$id" 30 || x11_fail "the window at scale $scale is not drawn, or its picture keeps changing"
   import -window "$id" "$shot"
   x11_helper close "$id"
   x11_wait_exit "$pid" 30 || x11_fail "the program did not end at scale $scale"

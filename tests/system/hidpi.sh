@@ -28,7 +28,7 @@ run_at_scale() {
   local scale=$1 pid id
   QT_SCALE_FACTOR=$scale x11_start_program pid
   id=$(x11_wait_window "$title" 30) || x11_fail "no window at scale $scale"
-  sleep 1   # let the first paint settle before the screenshot
+  x11_wait_drawn "$id" 30 || x11_fail "the window at scale $scale is not drawn, or its picture keeps changing"
   read -r size_w size_h < <(window_size "$id")
   [ -n "$size_w" ] || x11_fail "no geometry for the window at scale $scale"
   import -window "$id" "$x11_tmp/scale$scale.png"

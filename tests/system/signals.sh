@@ -21,7 +21,7 @@ run_case() {
   cp "$start_picture" "$saved"
   x11_start_program calc
   main=$(x11_wait_window "$title" 60) || x11_fail "$name: no window"
-  sleep 0.5
+  x11_wait_drawn "$main" 60 || x11_fail "$name: the window is not drawn"
   [ -n "$before" ] && eval "$before"
   x11_signal "$signals" "$calc"
   x11_wait_exit "$calc" 60 || x11_fail "$name: the program did not end (windows: $(x11_count_windows "$title"))"
@@ -56,8 +56,8 @@ rm -f "$ini"
 printf 'not a picture at all, but longer than the headers of a BMP file' >"$saved"
 cp "$saved" "$x11_tmp/broken.bmp"
 x11_start_program calc
-x11_wait_window "$title" 60 >/dev/null || x11_fail "start-up box: no box for the broken picture"
-sleep 0.5
+box=$(x11_wait_window "$title" 60) || x11_fail "start-up box: no box for the broken picture"
+x11_wait_drawn "$box" 60 || x11_fail "start-up box: the box is not drawn"
 x11_signal TERM "$calc"
 x11_wait_exit "$calc" 60 || x11_fail "start-up box: the program did not end (windows: $(x11_count_windows "$title"))"
 [ "$x11_exit_code" = 0 ] || x11_fail "start-up box: the program ended with $x11_exit_code"

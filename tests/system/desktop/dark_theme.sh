@@ -43,31 +43,39 @@ expect_readable() {
   [ "$i" = $# ] || x11_fail "$theme: the contrast could not be measured"
 }
 
+# The window is drawn anew: settled, and no longer as it was in before.ppm.
+redrawn() { x11_drawn "$main" && ! cmp -s "$x11_tmp/drawn.ppm" "$x11_tmp/before.ppm"; }
+
 run_theme() {
   theme=$1
   x11_start_program calc
   main=$(x11_wait_window "$title" 30) || x11_fail "$theme: no window"
-  xdotool windowfocus "$main"
   xdotool mousemove 0 0
-  sleep 0.3
+  x11_focus "$main"
+  x11_wait_drawn "$main" 30 || x11_fail "$theme: the window is not drawn"
   xdotool key --delay 40 7 semicolon 6 Return
-  sleep 0.5
-  import -window root "$shot"
 
-  local display read
+  local display read=""
   display=$(area_of "$main" 50 34 309 29)
-  convert "$shot" -crop "$display" +repage "$x11_tmp/display.png"
-  read=$(tesseract "$x11_tmp/display.png" - --psm 7 -c tessedit_char_whitelist=0123456789.- 2>/dev/null | tr -d '[:space:]')
-  [ "$read" = 42 ] || x11_fail "$theme: the display reads \"$read\" on the screen, expected 42"
+  # Read again while the window still changes or does not show the result yet.
+  display_reads() {
+    x11_drawn "$main" || return 1
+    import -window root "$shot"
+    convert "$shot" -crop "$display" +repage "$x11_tmp/display.png"
+    read=$(tesseract "$x11_tmp/display.png" - --psm 7 -c tessedit_char_whitelist=0123456789.- 2>/dev/null | tr -d '[:space:]')
+    [ "$read" = 42 ]
+  }
+  x11_poll 30 display_reads || x11_fail "$theme: the display reads \"$read\" on the screen, expected 42"
   expect_readable "the main display $display" "the memory display $(area_of "$main" 226 74 133 13)"
 
   # The plain look: black captions on the button face, the operator on the window.
   local geometry
   geometry=$(xdotool getwindowgeometry --shell "$main")
   eval "$geometry"
+  cp "$x11_tmp/drawn.ppm" "$x11_tmp/before.ppm"
   xdotool mousemove --sync $((X + border + 284)) $((Y + HEIGHT - border - client_height + 271)) click 1
   xdotool mousemove 0 0
-  sleep 0.5
+  x11_wait_until 30 "$theme: the window does not change to the plain look" redrawn
   import -window root "$shot"
   expect_readable "the plain key 7 $(area_of "$main" 16 88 36 36)" \
     "the plain key BK $(area_of "$main" 264 259 41 25)" \

@@ -111,6 +111,25 @@ x11_count_windows() {
   echo "$n"
 }
 
+# x11_drawn WINDOW: takes a screenshot of WINDOW; succeeds once it is the
+# same as the one before and shows more than one colour (a window the program
+# has not painted yet shows only what lay beneath, one colour on this server).
+# Raw pixels, so that no time stamp of the file format tells two alike apart.
+x11_drawn() {
+  local last="$x11_tmp/drawn.ppm" next="$x11_tmp/drawn.next.ppm" same=1
+  import -silent -window "$1" "ppm:$next" 2>/dev/null || return 1
+  [ -f "$last" ] && cmp -s "$next" "$last" && same=0
+  mv -f "$next" "$last"
+  [ "$same" = 0 ] && [ "$(convert "$last" -format %k info: 2>/dev/null)" -gt 1 ]
+}
+
+# x11_wait_drawn WINDOW [TIMEOUT]: waits up to TIMEOUT s (30) until the
+# program has painted WINDOW and paints it no more (x11_drawn).
+x11_wait_drawn() {
+  rm -f "$x11_tmp/drawn.ppm"
+  x11_poll "${2:-30}" x11_drawn "$1"
+}
+
 x11_focus() {
   xdotool windowfocus --sync "$1" >/dev/null 2>&1 || xdotool windowfocus "$1"
 }

@@ -40,23 +40,43 @@ wl_private_home
 ini="$XDG_CONFIG_HOME/$(basename "$RUMOKA_CALC").INI"
 picture="$(dirname "$RUMOKA_CALC")/QOBAG01.bmp"
 
+# screenshot: what weston shows now, in screen.png; fails when it took none.
+screenshot() {
+  local taken
+  mkdir -p "$wl_tmp/shots"
+  rm -f "$wl_tmp/shots"/*
+  (cd "$wl_tmp/shots" && WAYLAND_DISPLAY="$socket" weston-screenshooter) >/dev/null 2>&1 || true
+  taken=("$wl_tmp/shots"/wayland-screenshot*.png)
+  [ -f "${taken[0]}" ] && mv -f "${taken[0]}" "$wl_tmp/screen.png"
+}
+
+# Succeeds once two screenshots in a row are alike, pixel for pixel, and show
+# more than the black desktop.
+screen_drawn() {
+  local last="$wl_tmp/screen.rgb"
+  [ -f "$wl_tmp/screen.png" ] && convert "$wl_tmp/screen.png" "rgb:$last.before" || rm -f "$last.before"
+  screenshot || return 1
+  convert "$wl_tmp/screen.png" "rgb:$last"
+  [ -f "$last.before" ] && cmp -s "$last" "$last.before" &&
+    [ "$(convert "$wl_tmp/screen.png" -format %k info:)" -gt 1 ]
+}
+
 # What the compositor shows at scale 1: the window alone on black, its client
 # area beginning below the title strip, with the default picture unscaled.
 check_screen() {
-  local shots w h x y border top differ
+  local w h x y border top differ
   command -v weston-screenshooter >/dev/null 2>&1 && command -v convert >/dev/null 2>&1 || return 0
-  sleep 1
-  (cd "$wl_tmp" && WAYLAND_DISPLAY="$socket" weston-screenshooter) >/dev/null 2>&1 || true
-  shots=("$wl_tmp"/wayland-screenshot*.png)
-  if [ ! -f "${shots[0]}" ]; then
+  if ! screenshot; then
     echo "note: weston-screenshooter took no picture; the window's contents are not checked"
     return 0
   fi
-  read -r w h x y < <(convert "${shots[0]}" -fuzz 1% -trim -format '%w %h %X %Y\n' info: | tr -d '+')
+  # weston draws the window at a repaint after its first buffer came.
+  x11_wait_until 30 "the screen does not settle on a picture of the window" screen_drawn
+  read -r w h x y < <(convert "$wl_tmp/screen.png" -fuzz 1% -trim -format '%w %h %X %Y\n' info: | tr -d '+')
   [ "$w" -gt 380 ] && [ "$h" -gt 296 ] || x11_fail "no window on the screen (${w}x${h} drawn)"
   border=$(((w - 380) / 2))
   top=$((y + h - border - 296))
-  convert "${shots[0]}" -crop 256x11+$((x + border + 120))+$top +repage "$wl_tmp/shot.png"
+  convert "$wl_tmp/screen.png" -crop 256x11+$((x + border + 120))+$top +repage "$wl_tmp/shot.png"
   convert "$picture" -crop 256x11+120+0 +repage "$wl_tmp/expected.png"
   differ=$(compare -metric AE -fuzz 3% "$wl_tmp/shot.png" "$wl_tmp/expected.png" null: 2>&1 || true)
   [ "$differ" = 0 ] || x11_fail "the window does not show the default picture ($differ pixels differ)"
