@@ -62,6 +62,16 @@ wm_private_copy() {
   wm_ini="$XDG_CONFIG_HOME/$(basename "$RUMOKA_CALC").INI"
 }
 
+# Whether the program shows a second window: its window menu.
+wm_menu_shown() { [ "$(xdotool search --onlyvisible --classname '^rumoka-calc$' 2>/dev/null | wc -l)" -ge 2 ]; }
+
+# wm_moved_right_down ID X Y: whether window ID stands right of X and below Y.
+wm_moved_right_down() {
+  local x2 y2
+  read -r x2 y2 _ _ <<<"$(wm_geometry "$1")"
+  [ "$x2" -gt "$2" ] && [ "$y2" -gt "$3" ]
+}
+
 # Prints "X Y W H" of window $1 on the screen, as the X server has it.
 wm_geometry() {
   xwininfo -id "$1" | awk -F: '
@@ -119,7 +129,7 @@ wm_close_and_check() {
     menu)
       # Right-click on the strip, then Close by the keyboard (Up wraps to it).
       xdotool mousemove $((x + 150)) $((y + 10)) click 3
-      sleep 0.5
+      x11_wait_until 10 "a right-click on the strip opens no window menu" wm_menu_shown
       xdotool key Up Return
       ;;
   esac
@@ -138,7 +148,6 @@ wm_start_centred() {
   x11_start_program calc
   id=$(x11_wait_window "$title" 30) || x11_fail "$1: no window"
   wm_wait_active "$id" "$1"
-  sleep 0.2
   read -r x y w h <<<"$(wm_geometry "$id")"
   wm_expect_at "$id" $(((1024 - w) / 2)) $(((768 - h) / 2)) "$1, centred"
   read -r x y w h <<<"$(wm_geometry "$id")"
@@ -211,6 +220,8 @@ wm_test() {
       xprop -id "$id" WM_NORMAL_HINTS | grep -q "minimum size: $w by $h" || x11_fail "no minimum size $w x $h"
       xprop -id "$id" WM_NORMAL_HINTS | grep -q "maximum size: $w by $h" || x11_fail "no maximum size $w x $h"
       x11_helper maximize "$id"
+      # Nothing is to happen, and a manager reports no refusal: a second is
+      # its chance to do what it would.
       sleep 1
       wm_expect_at "$id" "$x" "$y" "after the maximise request"
       [ "$(wm_geometry "$id")" = "$x $y $w $h" ] || x11_fail "maximising changed the window: $(wm_geometry "$id")"
@@ -228,7 +239,6 @@ wm_test() {
   x11_start_program calc
   id=$(x11_wait_window "$title" 30) || x11_fail "the last start shows no window"
   wm_wait_active "$id" "last start"
-  sleep 0.2
   wm_expect_at "$id" "$stored_x" "$stored_y" "the start restoring $stored_x,$stored_y"
   read -r x y w h <<<"$(wm_geometry "$id")"
   [ ${#busy[@]} = 0 ] || x11_stop "${busy[@]}"
@@ -256,16 +266,16 @@ wm_test() {
   # The window menu's Move: the manager moves the window by the keyboard.
   wm_wait_active "$id" "after restoring"
   xdotool mousemove $((x + 150)) $((y + 10)) click 3
-  sleep 0.5
+  x11_wait_until 10 "a right-click on the strip opens no window menu" wm_menu_shown
   xdotool key m
+  # The manager's keyboard move shows nothing a test can ask for (a grab of
+  # our own to find its grab could break it): these pauses let it begin.
   sleep 0.5
   xdotool key Right Right Right Right Down Down
   sleep 0.3
   xdotool key Return
-  sleep 0.5
-  local x2 y2
-  read -r x2 y2 _ _ <<<"$(wm_geometry "$id")"
-  [ "$x2" -gt "$x" ] && [ "$y2" -gt "$y" ] || x11_fail "the menu's Move did not move the window by the keyboard: $x,$y to $x2,$y2"
+  x11_poll 10 wm_moved_right_down "$id" "$x" "$y" ||
+    x11_fail "the menu's Move did not move the window by the keyboard: $x,$y to $(wm_geometry "$id")"
   wm_close_and_check "$id" menu
   wm_scaled_start
   echo "PASS"
