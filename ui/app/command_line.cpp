@@ -10,9 +10,8 @@ namespace {
 constexpr std::string_view kHelp =
     "Usage: rumoka-calc [--help | --version]\n"
     "\n"
-    "A small desktop calculator, \xE3\x82\x8B\xE3\x82\x82\xE3\x81\x8B\xE9\x9B\xBB\xE5\x8D\x93, with a "
-    "picture "
-    "of your choice as the\n"
+    "A small desktop calculator, \xE3\x82\x8B\xE3\x82\x82\xE3\x81\x8B\xE9\x9B\xBB\xE5\x8D\x93, "
+    "with a picture of your choice as the\n"
     "background of its window. Without options it opens its window; other\n"
     "arguments are ignored.\n"
     "\n"

@@ -102,11 +102,3 @@ wl_close_by_sigterm() {
   [ -f "$ini" ] || x11_fail "no placement saved at the close by SIGTERM"
   grep -qx 'Visible=0' "$ini" || x11_fail "the placement was not saved at the close: $(cat "$ini")"
 }
-
-# Ends the program if it still runs; for the tests' cleanup.
-wl_kill_program() {
-  if [ -n "$wl_program_pid" ]; then
-    x11_kill "$wl_program_pid"
-    wl_program_pid=""
-  fi
-}

@@ -2,14 +2,6 @@
 # and its own title strip as each manager treats them. Source it after
 # x11.bash and call wm_test NAME (openbox, metacity, kwin_x11 or xfwm4).
 
-# A session bus of the test's own, as a desktop session has one; the
-# services it starts on demand (KWin's shortcut daemon, xfwm4's settings
-# store) see the test's display and home.
-wm_session_bus() {
-  x11_session_bus
-  wm_bus_pid=$x11_bus_pid
-}
-
 # Whether a manager runs: the root's _NET_SUPPORTING_WM_CHECK names a window
 # that exists and names itself. A manager that died leaves the root's
 # property naming its window, which went with it.
@@ -47,7 +39,10 @@ wm_start() {
   local name=$1
   case $name in openbox | metacity | kwin_x11 | xfwm4) ;; *) x11_fail "no such window manager: $name" ;; esac
   command -v "$name" >/dev/null 2>&1 || { echo "skipped: $name is not installed"; exit 0; }
-  case $name in kwin_x11 | xfwm4) wm_session_bus ;; esac
+  # A session bus of the test's own, as a desktop session has one: the
+  # services it starts on demand (KWin's shortcut daemon, xfwm4's settings
+  # store) see the test's display and home.
+  case $name in kwin_x11 | xfwm4) x11_session_bus ;; esac
   wm_launch "$name"
 }
 

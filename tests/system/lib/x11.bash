@@ -15,9 +15,6 @@ x11_cleanup() {
   local status=$?
   # A second Ctrl+C (the terminal's and the one passed on) must not cut the cleanup short.
   trap '' INT TERM HUP
-  # A test's own cleanup, or a helper library's, stops what it started in
-  # its own way first (x11_cleanup_first: the older name of an x11_on_exit hook).
-  if declare -F x11_cleanup_first >/dev/null; then x11_cleanup_first || true; fi
   x11_end_processes
   if [ -n "$x11_xvfb_pid" ]; then
     x11_stop "$x11_xvfb_pid"
