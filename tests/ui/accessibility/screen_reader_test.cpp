@@ -226,7 +226,7 @@ TEST(ScreenReaderTextTest, APanelIsReadRowByRowAndIndentedRowsGoOnTheSentence) {
   line("AC :", 16, 21);
   line("<A>, <END> ", 136, 21);
   line("hidden", 16, 300);
-  panel.findChildren<TLabel*>().back()->hide();
+  panel.findChildren<QWidget*>().back()->hide();  // the last line added
   EXPECT_EQ(ReadingText(&panel).toStdString(),
             "C : <C>, <HOME>. AC : <A>, <END>. LOAD: Load from BMP,JPG file. DEFAULT : Loaded at opening.");
 }

@@ -89,7 +89,8 @@ class Form5Test : public ::testing::Test {
   }
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QString text;
-    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) text = QChar(key);
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
+      text = QChar(static_cast<char16_t>(key));
     delivery->Key(key, modifiers, text);
   }
 
@@ -159,7 +160,9 @@ TEST_F(Form5Test, ControlsMatchTheLayoutTables) {
   for (const auto& entry : layout::kClientControls) ExpectControl(*form, entry, form->Client);
   for (const auto& entry : layout::kHelpPanelControls) ExpectControl(*form, entry, form->Panel3);
   for (const auto& display : layout::kDisplays) {
-    auto* panel = form->findChild<TPanel*>(QStringLiteral("Panel%1").arg(display.Panel.Number));
+    // TPanel has no meta-object of its own, so Qt 6.8 refuses to look for it by type.
+    auto* panel =
+        dynamic_cast<TPanel*>(form->findChild<QWidget*>(QStringLiteral("Panel%1").arg(display.Panel.Number)));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->geometry(),
               QRect(display.Panel.Left, display.Panel.Top, display.Panel.Width, display.Panel.Height));
