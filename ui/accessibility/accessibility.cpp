@@ -185,6 +185,7 @@ class TFocusWatcher : public QObject {
   QWidget* display_;
 };
 
+#if !RUMOKA_ANNOUNCEMENT_EVENTS
 // The announcer: a status bar, never drawn and of no size, whose one
 // notification is shown anew for each announcement. Screen readers speak a
 // notification as it shows, wherever the focus is, and leave out the word
@@ -202,6 +203,7 @@ class TAnnouncement : public QWidget {
   }
 };
 constexpr QLatin1StringView kAnnouncerName("Announcer");
+#endif
 
 // A top-level window made straight from QWidget (the calculator's) would be
 // an anonymous client area, which screen readers do not take for a window.
@@ -278,6 +280,11 @@ bool HasScreenReaderFocus(const QWidget* display) {
 
 void Announce(QWidget* window, const QString& text) {
   if (window == nullptr || text.isEmpty() || !ScreenReaderListens()) return;
+#if RUMOKA_ANNOUNCEMENT_EVENTS
+  // Polite: spoken after what the screen reader is saying, such as the key's echo.
+  QAccessibleAnnouncementEvent announcement(window, text);
+  QAccessible::updateAccessibility(&announcement);
+#else
   auto* bar = window->findChild<QWidget*>(kAnnouncerName, Qt::FindDirectChildrenOnly);
   if (bar == nullptr) {
     bar = new TAnnouncerBar(window);
@@ -294,6 +301,7 @@ void Announce(QWidget* window, const QString& text) {
   note->hide();
   note->setAccessibleName(text);
   note->show();
+#endif
 }
 
 QString ReadingText(const QWidget* panel) {

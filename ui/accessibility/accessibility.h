@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QString>
+#include <QtGlobal>
 #include <string_view>
 
 class QAbstractButton;
@@ -65,8 +66,19 @@ void MakeScreenReaderFocus(QWidget* display);
 // Whether `display` reports the screen reader's focus now.
 bool HasScreenReaderFocus(const QWidget* display);
 
-// Has a screen reader speak `text` now, whatever holds the focus: a
-// notification of a status bar that is never drawn shows with `text` as its
+// How announcements reach a screen reader, decided here alone. Qt 6.8
+// brought an announcement event of its own (QAccessibleAnnouncementEvent),
+// which screen readers speak as it is; Orca 48 says "notification" before
+// the status bar's notifications that Qt 6.4 leaves as the only way.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#define RUMOKA_ANNOUNCEMENT_EVENTS 1
+#else
+#define RUMOKA_ANNOUNCEMENT_EVENTS 0
+#endif
+
+// Has a screen reader speak `text` now, whatever holds the focus: an
+// announcement event from `window` where Qt has them, elsewhere a
+// notification of a status bar that is never drawn, shown with `text` as its
 // name. Screen readers drop text and name changes of controls they are not
 // on, so this is how a change of the displays reaches the user. Nothing
 // happens while no screen reader listens.

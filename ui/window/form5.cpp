@@ -63,6 +63,10 @@ QFont CaptionFont(int fontHeight) {
 TForm5::TForm5(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+  // Before the title and any control: Qt 6.8 asks for the window's
+  // interface as its title is set and keeps the one it got then, and no
+  // control is to be presented as a generic widget.
+  InstallAccessibleInterfaces();
   setObjectName("Form5");
   setWindowTitle(ProgramTitle());
   QFont formFont(QString::fromUtf8(layout::kFormFamily));
@@ -70,8 +74,6 @@ TForm5::TForm5(QWidget* parent)
   setFont(formFont);
   setAutoFillBackground(true);
 
-  // Before any control exists, so that none is ever presented as a generic widget.
-  InstallAccessibleInterfaces();
   BuildFrame();
   StartupMark("title strip");
   BuildControls();

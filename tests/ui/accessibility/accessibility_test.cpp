@@ -139,6 +139,10 @@ void ExpectNamed(QAccessibleInterface* iface, int depth = 0) {
 TEST_F(AccessibilityTest, NoControlIsNamelessOrAnonymous) {
   QAccessibleInterface* window = Iface(&form);
   ASSERT_NE(window, nullptr);
+  // Each test has a process of its own, so this window is its first: Qt 6.8
+  // asks for its interface as the title is set and keeps what it got then,
+  // Qt's generic one (a filler) unless the program's are installed by then.
+  EXPECT_EQ(window->role(), QAccessible::Window);
   EXPECT_EQ(window->text(QAccessible::Name).toStdString(), "るもか電卓");
   ExpectNamed(window);
   EXPECT_EQ(Iface(form.Image1)->role(), QAccessible::Graphic);

@@ -1,8 +1,9 @@
 // What a screen reader hears: the main display holds its focus while the
 // window takes the keys, reads its number through the text interface, and
-// every command's change is announced through a notification that shows.
+// every command's change is announced (an announcement event, or a
+// notification that shows where Qt has no such events).
 // The offscreen platform has no accessibility bus, so the tests pretend a
-// screen reader listens and watch the notification show; system.orca
+// screen reader listens and watch what is announced; system.orca
 // checks what the real screen reader makes of it.
 #include <gtest/gtest.h>
 
@@ -14,34 +15,18 @@
 #include <memory>
 #include <vector>
 
+#include "announcements_heard.h"
 #include "ui/accessibility/accessibility.h"
 #include "ui/window/form5.h"
 #include "wait_for.h"
 
 namespace {
 
-// Every notification that shows, with its name as it shows.
-class TNotificationsSeen : public QObject {
- public:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched->isWidgetType()) {
-      QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(watched);
-      if (iface != nullptr && iface->role() == QAccessible::Notification) {
-        Shown.push_back(static_cast<QWidget*>(watched));
-        Names.push_back(iface->text(QAccessible::Name).toStdString());
-      }
-    }
-    return false;
-  }
-  std::vector<QWidget*> Shown;
-  std::vector<std::string> Names;
-};
-
 class ScreenReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     PretendScreenReaderListens(true);
-    qApp->installEventFilter(&notes);
+    notes = std::make_unique<TAnnouncementsHeard>();
     form = std::make_unique<TForm5>();
     form->show();
     form->activateWindow();
@@ -50,16 +35,15 @@ class ScreenReaderTest : public ::testing::Test {
   }
   void TearDown() override {
     form.reset();
-    qApp->removeEventFilter(&notes);
+    notes.reset();
     PretendScreenReaderListens(false);
   }
 
   // The texts announced since the last call.
   std::vector<std::string> Announced() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    std::vector<std::string> texts = std::move(notes.Names);
-    notes.Names.clear();
-    notes.Shown.clear();
+    std::vector<std::string> texts = std::move(notes->Heard);
+    notes->Clear();
     return texts;
   }
 
@@ -67,7 +51,7 @@ class ScreenReaderTest : public ::testing::Test {
     for (int32_t code : codes) form->HandleKey(code);
   }
 
-  TNotificationsSeen notes;
+  std::unique_ptr<TAnnouncementsHeard> notes;
   std::unique_ptr<TForm5> form;
 };
 
@@ -108,10 +92,21 @@ TEST_F(ScreenReaderTest, EveryCommandThatChangesADisplayIsHeard) {
   }
 }
 
+// Each release tests the way its Qt announces by.
+#if RUMOKA_ANNOUNCEMENT_EVENTS
+TEST_F(ScreenReaderTest, AnnouncementsAreQtsOwnEventsFromTheWindow) {
+  Keys({'7', '8'});
+  EXPECT_EQ(notes->Events, (std::vector<QObject*>{form.get(), form.get()}));
+  // Nothing of the status bar's way is built: Orca 48 would say "notification".
+  EXPECT_TRUE(notes->Shown.empty());
+  EXPECT_EQ(Announced(), (std::vector<std::string>{"7", "78"}));
+  EXPECT_EQ(form->findChild<QWidget*>("Announcer"), nullptr);
+}
+#else
 TEST_F(ScreenReaderTest, AnnouncementsComeFromANotificationInAStatusBarNeverDrawn) {
   Keys({'7'});
-  ASSERT_EQ(notes.Shown.size(), 1U);
-  QWidget* note = notes.Shown[0];
+  ASSERT_EQ(notes->Shown.size(), 1U);
+  QWidget* note = notes->Shown[0];
   QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(note);
   EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), "7");
   // Orca leaves out the word "notification" only inside a status bar.
@@ -125,9 +120,10 @@ TEST_F(ScreenReaderTest, AnnouncementsComeFromANotificationInAStatusBarNeverDraw
   // The same notification serves the next announcements, shown anew each time.
   Announced();
   Keys({'8', '9'});
-  EXPECT_EQ(notes.Shown, (std::vector<QWidget*>{note, note}));
+  EXPECT_EQ(notes->Shown, (std::vector<QWidget*>{note, note}));
   EXPECT_EQ(Announced(), (std::vector<std::string>{"78", "789"}));
 }
+#endif
 
 TEST_F(ScreenReaderTest, NothingIsAnnouncedWhileNoScreenReaderListens) {
   PretendScreenReaderListens(false);

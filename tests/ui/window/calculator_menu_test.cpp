@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/announcements_heard.h"
 #include "tests/ui/wait_for.h"
 #include "ui/accessibility/accessibility.h"
 #include "ui/titlebar/gradient_caption.h"
@@ -41,22 +42,6 @@ void RightClick(QWidget* target, QPoint at) {
   QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
   QApplication::sendEvent(target, &event);
 }
-
-// The names of the notifications a screen reader would hear.
-class TAnnouncements : public QObject {
- public:
-  TAnnouncements() { qApp->installEventFilter(this); }
-  ~TAnnouncements() override { qApp->removeEventFilter(this); }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched->isWidgetType()) {
-      QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(watched);
-      if (iface != nullptr && iface->role() == QAccessible::Notification)
-        Heard.push_back(iface->text(QAccessible::Name).toStdString());
-    }
-    return false;
-  }
-  std::vector<std::string> Heard;
-};
 
 class CalculatorMenuTest : public ::testing::Test {
  protected:
@@ -293,7 +278,7 @@ TEST_F(CalculatorMenuTest, CopyTakesTheDisplayAsShown) {
 
 TEST_F(CalculatorMenuTest, CopyIsAnnounced) {
   PretendScreenReaderListens(true);
-  TAnnouncements announcements;
+  TAnnouncementsHeard announcements;
   Press({52, 50, 190});
   Settle();
   announcements.Heard.clear();
