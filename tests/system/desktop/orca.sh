@@ -55,6 +55,11 @@ keys() { xdotool key --delay 600 "$@"; }
 
 display="Main display read only text"
 described="The number being entered or the result"
+# A push button's role is "button" to at-spi2-core 2.56 (Debian 13), "push button" before.
+button="OK (push )?button"
+# Orca 48 (Debian 13) reads a panel that the focus enters by its name,
+# description and role; Orca 43 (Debian 12) by its name and role, then its text.
+orca_major=$(orca --version 2>/dev/null | grep -o '[0-9][0-9]*' | head -n 1)
 
 start_scene
 x11_focus "$main"
@@ -105,17 +110,31 @@ keys h
 expect "the help panel shows again" 'Help\. .*OK button'
 start_scene
 keys Tab
-expect "OK takes the focus" "Help panel" ".*<C>, <PAGE UP>, <HOME>.*" "OK push button" ".*Enter"
+if [ "${orca_major:-0}" -ge 48 ]; then
+  expect "OK takes the focus" "Help The keyboard keys of the calculator panel" "$button" ".*Enter"
+else
+  expect "OK takes the focus" "Help panel" ".*<C>, <PAGE UP>, <HOME>.*" "$button" ".*Enter"
+fi
 start_scene
 keys Return
 expect "OK hides the help panel" "$display" 3 "$described"
 
 start_scene
 keys slash 0 Return
-expect "a division by zero" 3 0 "alert $title" "0 による浮動小数点数除算" "OK push button"
+if [ "${orca_major:-0}" -ge 48 ]; then
+  # Orca 48 reads an alert's own labels only when they have three words or
+  # more, so the message goes unsaid there; the box itself is announced.
+  expect "a division by zero" 3 0 "alert $title" "$button"
+else
+  expect "a division by zero" 3 0 "alert $title" "0 による浮動小数点数除算" "$button"
+fi
 start_scene
 keys Return
-expect "back from the error box" "$title frame" "$display" 0 "$described"
+# Orca 48 names the window it comes back to from a box by its name alone,
+# as the ancestor of the focus; Orca 43 with its role.
+back="$title frame"
+[ "${orca_major:-0}" -ge 48 ] && back="$title"
+expect "back from the error box" "$back" "$display" 0 "$described"
 
 x11_running "$calc" || x11_fail "the calculator ended during the test"
 x11_helper close "$main"

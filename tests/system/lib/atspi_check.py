@@ -86,7 +86,9 @@ def walk(node, depth=0):
 
 
 def role(node):
-    return node.get_role_name()
+    # By the role's number: its name changes between releases (a push
+    # button is "button" to at-spi2-core 2.56, "push button" before).
+    return node.get_role()
 
 
 def showing(node):
@@ -110,7 +112,7 @@ def find(frame, wanted_role, name):
     for node in walk(frame):
         if role(node) == wanted_role and node.get_name() == name:
             return node
-    fail(f'no {wanted_role} named "{name}"')
+    fail(f'no {wanted_role.value_nick} named "{name}"')
 
 
 def text_of(node):
@@ -121,7 +123,7 @@ def text_of(node):
 
 def press(frame, name):
     """Presses a key through its action, as a screen reader's user does."""
-    button = find(frame, "push button", name)
+    button = find(frame, Atspi.Role.PUSH_BUTTON, name)
     if "Action" not in button.get_interfaces():
         fail(f'key "{name}" offers no action')
     names = [Atspi.Action.get_action_name(button, i).lower()
@@ -136,7 +138,7 @@ def press(frame, name):
 
 def expect_text(frame, label, expected, timeout=5.0):
     # The main display is a read-only text field (it holds the focus), the others labels.
-    node = find(frame, "text" if label == "Main display" else "label", label)
+    node = find(frame, Atspi.Role.TEXT if label == "Main display" else Atspi.Role.LABEL, label)
     wait_for(f'{label} to read "{expected}" (it reads "{text_of(node)}")',
              lambda: text_of(node) == expected, timeout)
 
@@ -145,16 +147,16 @@ def run(title):
     Atspi.init()
     window = wait_for(f'a window named "{title}" on the accessibility bus',
                       lambda: find_window(title), 30)
-    if role(window) != "frame":
-        fail(f'the window "{title}" is a {role(window)}, not a frame')
+    if role(window) != Atspi.Role.FRAME:
+        fail(f'the window "{title}" is a {window.get_role_name()}, not a frame')
 
     # Keys: push buttons outside the title bar (named as the window) and the help panel.
-    help_panel = find(window, "panel", "Help")
+    help_panel = find(window, Atspi.Role.PANEL, "Help")
 
     def key_names(node):
         if node != window and node.get_name() in (title, "Help"):
             return []
-        names = [node.get_name()] if role(node) == "push button" else []
+        names = [node.get_name()] if role(node) == Atspi.Role.PUSH_BUTTON else []
         for child in children(node):
             names += key_names(child)
         return names
@@ -167,7 +169,7 @@ def run(title):
              f"unexpected {sorted(set(keys) - KEYS)}")
 
     # The main display holds the focus while the window is active and takes the keys.
-    display = find(window, "text", "Main display")
+    display = find(window, Atspi.Role.TEXT, "Main display")
     states = display.get_state_set()
     wanted = [Atspi.StateType.FOCUSABLE, Atspi.StateType.READ_ONLY]
     if window.get_state_set().contains(Atspi.StateType.ACTIVE):
@@ -178,19 +180,25 @@ def run(title):
     if states.contains(Atspi.StateType.EDITABLE):
         fail("the main display is editable")
 
-    # Changes of the displays are announced: a notification shows, named
+    # Changes of the displays are announced: by an announcement event
+    # where Qt has them (6.8 and later), or a notification that shows, named
     # after what is to be said.
     announced = []
 
     def on_change(event):
         try:
-            if event.detail1 and role(event.source) == "notification":
+            if event.detail1 and role(event.source) == Atspi.Role.NOTIFICATION:
                 announced.append(event.source.get_name())
         except GLib.Error:
             pass
 
+    def on_announcement(event):
+        announced.append(str(event.any_data))
+
     listener = Atspi.EventListener.new(on_change)
     listener.register("object:state-changed:showing")
+    announcements = Atspi.EventListener.new(on_announcement)
+    announcements.register("object:announcement")
 
     expect_text(window, "Main display", "0")
     press(window, "7")
@@ -212,13 +220,14 @@ def run(title):
         fail("the help panel shows before ? was pressed")
     press(window, "help")
     wait_for("the help panel to show", lambda: showing(help_panel), 5)
-    ok = find(help_panel, "push button", "OK")
+    ok = find(help_panel, Atspi.Role.PUSH_BUTTON, "OK")
     if not showing(ok):
         fail("the help panel shows but its OK button does not")
     press(help_panel, "OK")
     wait_for("the help panel to hide after OK", lambda: not showing(help_panel), 5)
     expect_text(window, "Main display", "42")
     listener.deregister("object:state-changed:showing")
+    announcements.deregister("object:announcement")
     print("accessibility bus: frame, 29 named keys, actions, displays and help panel all right")
 
 

@@ -9,9 +9,12 @@
       left aside) is exactly PATTERN..., one regular expression per utterance.
       Prints FAIL: ... with what was said and exits 1 otherwise.
 
-Orca logs each utterance as "SPEECH OUTPUT: '...'"; the echo of a key is its
-name followed by a space ('7 ', 'return '), which nothing else ends with.
-The full stop Orca adds at the end of an utterance is dropped.
+Orca logs each utterance as "SPEECH OUTPUT: '...'". The echo of a key is
+told apart two ways, one for each Orca: Orca 43 (Debian 12) says a key's
+name followed by a space ('7 ', 'return '), which nothing else ends with;
+Orca 48 (Debian 13) says it without the space, as the one utterance after
+"Presenting keyboard event" in the handling of that key. The full stop Orca
+adds at the end of an utterance is dropped.
 """
 import re
 import sys
@@ -19,6 +22,10 @@ import time
 
 # The text ends at the quote before the voice's settings ({...} or [...]) or the line's end.
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: ?[{\[]|$)")
+# Orca 48's echo of a key: the utterance after the first line, within the
+# key's handling, which the second ends.
+KEY_ECHO = re.compile(r"DEFAULT: Presenting keyboard event")
+KEY_DONE = re.compile(r"\^\^\^\^\^ PROCESS ATSPI_KEY_")
 # Long enough for a doubled or late utterance to arrive after the last expected one.
 SETTLE = 0.8
 
@@ -27,12 +34,18 @@ def utterances(log, mark):
     with open(log, encoding="utf-8", errors="replace") as f:
         lines = f.read().splitlines()[mark:]
     said = []
+    echo_next = False
     for line in lines:
+        if KEY_ECHO.search(line):
+            echo_next = True
+        elif KEY_DONE.search(line):
+            echo_next = False
         match = SPEECH.search(line)
         if not match:
             continue
         text = match.group(1)
-        if text.endswith(" "):  # the echo of a key
+        if echo_next or text.endswith(" "):  # the echo of a key
+            echo_next = False
             continue
         text = text.strip()
         said.append(text[:-1] if text.endswith(".") else text)
