@@ -19,7 +19,8 @@ import re
 import sys
 
 # "[1234.567]  -> wl_surface@18.attach(wl_buffer@24, 0, 0)"; requests only.
-REQUEST = re.compile(r"^\[\s*[\d.]+\]\s+(?:\{[^}]*\}\s+)?-> (\w+)@(\d+)\.(\w+)\((.*)\)\s*$")
+# libwayland 1.23 (Debian 13) writes "wl_surface#18" where 1.21 writes "@".
+REQUEST = re.compile(r"^\[\s*[\d.]+\]\s+(?:\{[^}]*\}\s+)?-> (\w+)[@#](\d+)\.(\w+)\((.*)\)\s*$")
 DECORATION_MODES = {"1": "client_side", "2": "server_side"}
 
 
@@ -45,11 +46,11 @@ def main() -> int:
             arguments = [a.strip() for a in args.split(",")] if args else []
             if interface == "wl_shm_pool" and request == "create_buffer":
                 # (new id wl_buffer@N, offset, width, height, stride, format)
-                buffer_id = re.search(r"wl_buffer@(\d+)", arguments[0]).group(1)
+                buffer_id = re.search(r"wl_buffer[@#](\d+)", arguments[0]).group(1)
                 buffers[buffer_id] = f"{arguments[2]}x{arguments[3]}"
             elif interface == "xdg_wm_base" and request == "get_xdg_surface":
-                xdg = re.search(r"xdg_surface@(\d+)", arguments[0]).group(1)
-                surface_of_xdg[xdg] = re.search(r"wl_surface@(\d+)", arguments[1]).group(1)
+                xdg = re.search(r"xdg_surface[@#](\d+)", arguments[0]).group(1)
+                surface_of_xdg[xdg] = re.search(r"wl_surface[@#](\d+)", arguments[1]).group(1)
             elif interface == "xdg_surface" and request == "get_toplevel":
                 facts["toplevels"] += 1
                 toplevel_surface = surface_of_xdg.get(obj, "")
@@ -64,8 +65,8 @@ def main() -> int:
             elif interface == "wl_surface" and obj == toplevel_surface and not facts["buffer"]:
                 if request == "set_buffer_scale":
                     scale = arguments[0]
-                elif request == "attach" and arguments[0].startswith("wl_buffer@"):
-                    pending_buffer = arguments[0].split("@")[1]
+                elif request == "attach" and re.match(r"wl_buffer[@#]\d+$", arguments[0]):
+                    pending_buffer = arguments[0][len("wl_buffer") + 1:]
                 elif request == "commit" and pending_buffer:
                     facts["buffer"] = buffers.get(pending_buffer, "unknown")
                     facts["buffer_scale"] = scale

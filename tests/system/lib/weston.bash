@@ -5,6 +5,7 @@
 # weston's log carries its protocol (the "proto" scope): every request and
 # event of every client, one a line, as
 #   [...][proto] client 0x55a3243579d0 ev wl_pointer@19.motion(3370926801, 639.000000, 479.000000)
+# (weston 14 writes "client 0x55a3243579d0 (PID 1234) ev ...")
 # ("rq" for a client's requests), which the tests wait on (weston_await).
 
 # weston_start FOLDER WHAT ARGS...: starts weston with ARGS (its backend and
@@ -79,5 +80,6 @@ weston_logged() {
   return 1
 }
 
-# The client that logged weston_line, as "client 0x...", for the next REGEX.
-weston_line_client() { grep -oE 'client 0x[0-9a-f]+' <<<"$weston_line"; }
+# The client that logged weston_line, as a REGEX part: "client 0x...", and
+# " \(PID n\)" after it where weston writes it (weston 14, Debian 13).
+weston_line_client() { grep -oE 'client 0x[0-9a-f]+( \(PID [0-9]+\))?' <<<"$weston_line" | sed 's/[()]/\\&/g'; }
