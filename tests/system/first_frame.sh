@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# The window's first frame, pixel for pixel: a first start (default
-# picture, fresh home, no window manager) at scale factors 1 and 2 must
-# look exactly as the reference pictures in data/. Start-up work may move
-# or go away, but nothing that shows may change.
+# The window's first frame: a first start (default picture, fresh home, no
+# window manager) at scale factors 1 and 2 must look as the reference
+# pictures in data/. Start-up work may move or go away, but nothing that
+# shows may change.
+#
+# Not pixel for pixel: another FreeType, Liberation font or Qt draws the
+# edges of glyphs and the title bar's icons a little differently (Debian 13's
+# differ from Debian 12's references in 1594 pixels, all at such edges). Both
+# pictures are blurred a little, which evens out edges, and the pixels that
+# still differ by more than a fifth are counted: a missing key caption (the
+# point, 16 pixels) or a key drawn 3 pixels off leaves some 25 or more.
 #
 # After a change that is meant to change the look, write new references
 # with FIRST_FRAME_UPDATE=1 and look at them before committing them.
@@ -45,11 +52,15 @@ check_scale() {
     return
   fi
   [ -f "$reference" ] || x11_fail "no reference $reference (FIRST_FRAME_UPDATE=1 writes it)"
-  local differ
-  differ=$(compare -metric AE "$shot" "$reference" null: 2>&1 || true)
-  if [ "$differ" != 0 ]; then
+  # A blur of radius 1.5 pixels at scale 1; the radius and the count allowed grow with the scale.
+  local differ allowed=$((4 * scale * scale)) sigma="$((3 * scale / 2)).$((3 * scale % 2 * 5))"
+  convert "$shot" -blur "0x$sigma" "$x11_tmp/shot-blurred.png"
+  convert "$reference" -blur "0x$sigma" "$x11_tmp/reference-blurred.png"
+  differ=$(compare -metric AE -fuzz 20% "$x11_tmp/shot-blurred.png" "$x11_tmp/reference-blurred.png" null: 2>&1 || true)
+  echo "scale $scale: $differ pixels differ after the blur ($allowed allowed)"
+  if ! [ "$differ" -le "$allowed" ] 2>/dev/null; then
     cp "$shot" "/tmp/first_frame_scale$scale.png" 2>/dev/null || true
-    x11_fail "the first frame at scale $scale differs from $reference in $differ pixels (kept in /tmp/first_frame_scale$scale.png)"
+    x11_fail "the first frame at scale $scale differs from $reference in $differ pixels past the blur (kept in /tmp/first_frame_scale$scale.png)"
   fi
 }
 
