@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
@@ -167,10 +168,17 @@ TEST_F(WindowMenuTest, KeyboardChoosesItems) {
 }
 
 TEST_F(WindowMenuTest, MouseChoosesClose) {
+  // As a real click, with the pointer where it presses: Qt 6.8's menu
+  // takes a press for none unless the pointer moved since the menu opened
+  // (as the window system tells), and closes without choosing.
+  QCursor::setPos(caption_->mapToGlobal(OnText()));
+  Settle();
   Mouse(caption_, QEvent::MouseButtonPress, OnText(), Qt::RightButton);
   Settle();
   ASSERT_TRUE(Menu()->isVisible());
   const QPoint at = Menu()->actionGeometry(caption_->CloseAction()).center();
+  QCursor::setPos(Menu()->mapToGlobal(at));
+  ASSERT_TRUE(WaitFor([&] { return Menu()->activeAction() == caption_->CloseAction(); }));
   Mouse(Menu(), QEvent::MouseButtonPress, at, Qt::LeftButton);
   Mouse(Menu(), QEvent::MouseButtonRelease, at, Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return form_.Closes == 1; }));
