@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package, built by CPack from this build tree into a temporary
-# folder (never installed): its files, its dependencies, a valid desktop
-# entry whose icon and window class match, AppStream metadata, manual page and
-# copyright file that their checkers accept, a package that lintian passes,
-# and an unpacked copy that starts through its bin/ symlink and keeps its
-# pictures in its own folder.
+# folder: its files, its dependencies, a valid desktop entry whose icon and
+# window class match, AppStream metadata, manual page and copyright file that
+# their checkers accept, a package that lintian passes; installed by dpkg into
+# a folder of its own, against this machine's installed packages, it starts
+# through its bin/ symlink, keeps its pictures in its own folder and leaves
+# nothing behind once removed.
 set -euo pipefail
 source "$(dirname "$0")/lib/x11.bash"
 
@@ -62,15 +63,30 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || x11_fail "no maintainer"
 [ -n "$(field Description)" ] || x11_fail "no description"
 depends=$(field Depends)
+# The libraries under the names of the release that built the package:
+# Debian 13 added t64 to those whose ABI changed with a 64-bit time_t
+# (libqt6core6t64).
 for package in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins libjpeg62-turbo libxkbcommon0 \
   libxkbcommon-x11-0 fonts-liberation fonts-ipafont-gothic; do
-  grep -Eq "(^|, )$package( \(|,|$)" <<<"$depends" || x11_fail "Depends lacks $package: $depends"
+  grep -Eq "(^|, )$package(t64)?( \(|,|$)" <<<"$depends" || x11_fail "Depends lacks $package: $depends"
+done
+recommends=$(field Recommends)
+for package in qt6-wayland qt6-translations-l10n; do
+  grep -Eq "(^|, )$package( \(|,|$)" <<<"$recommends" || x11_fail "Recommends lacks $package: $recommends"
 done
 dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qx './postrm' || x11_fail "no postrm in the package"
 
-# The unpacked tree.
+# Installed by dpkg into a folder of its own, with a copy of this machine's
+# package database: dpkg refuses it if a dependency is not installed here or
+# a file is another package's. Triggers of other packages (the menu, the
+# icons) are not run in that folder.
 root="$x11_tmp/root"
-dpkg-deb -x "$deb" "$root"
+admin="$x11_tmp/dpkg"
+mkdir -p "$root" "$admin/info" "$admin/updates" "$admin/triggers"
+cp /var/lib/dpkg/status "$admin/status"
+find /var/lib/dpkg/info -maxdepth 1 -name '*.list' -exec cp -t "$admin/info" {} +
+pkg_dpkg() { dpkg --admindir="$admin" --instdir="$root" --no-triggers --force-not-root "$@"; }
+pkg_dpkg -i "$deb" >"$x11_tmp/dpkg.log" 2>&1 || x11_fail "dpkg does not install the package: $(cat "$x11_tmp/dpkg.log")"
 app_id=io.github.rumoka_calc.rumoka_calc
 desktop="$root/usr/share/applications/$app_id.desktop"
 desktop-file-validate "$desktop" || x11_fail "desktop-file-validate rejects the desktop entry"
@@ -127,7 +143,10 @@ if command -v appstreamcli >/dev/null 2>&1; then
   # icon); any remark, pedantic ones included, fails.
   report=$(appstreamcli validate-tree --pedantic --no-net --no-color "$root" 2>&1) ||
     x11_fail "appstreamcli rejects the metainfo: $report"
-  [ -z "$(grep -E '^ *[EWIP]:' <<<"$report")" ] || x11_fail "appstreamcli remarks on the metainfo: $report"
+  # AppStream before 1.0 does not know <developer>, which 1.0 asks for in
+  # place of <developer_name>: that one remark is the older validator's.
+  remarks=$(grep -E '^ *[EWIP]:' <<<"$report" | grep -Ev '^ *I: [^ ]*: unknown-tag developer$' || true)
+  [ -z "$remarks" ] || x11_fail "appstreamcli remarks on the metainfo: $report"
 else
   echo "not checked: appstreamcli is not installed (Debian package appstream)"
 fi
@@ -188,7 +207,7 @@ else
   echo "not checked: lintian is not installed (Debian package lintian)"
 fi
 
-# The unpacked program starts through the bin/ link, shows the default
+# The installed program starts through the bin/ link, shows the default
 # picture from its own folder, names its window class as StartupWMClass
 # says, and at exit saves the background there, not beside the link.
 RUMOKA_CALC="$root/usr/bin/rumoka-calc"
@@ -206,5 +225,11 @@ x11_wait_exit "$pid" 30 || x11_fail "the packaged program did not end"
 [ ! -e "$root/usr/bin/QOBAGRP.bmp" ] || x11_fail "the saved background went beside the link"
 cmp -s "$root/usr/lib/rumoka-calc/QOBAGRP.bmp" "$root/usr/lib/rumoka-calc/QOBAG01.bmp" ||
   x11_fail "the saved background is not the default picture it started with"
+
+# Removed, it takes the saved background and its folder along (postrm, run
+# on the folder it was installed in through DPKG_ROOT).
+pkg_dpkg --force-script-chrootless --remove rumoka-calc >"$x11_tmp/dpkg.log" 2>&1 ||
+  x11_fail "dpkg does not remove the package: $(cat "$x11_tmp/dpkg.log")"
+[ ! -e "$root/usr/lib/rumoka-calc" ] || x11_fail "removing the package leaves $(ls "$root/usr/lib/rumoka-calc")"
 
 echo "PASS"
