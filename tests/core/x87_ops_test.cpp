@@ -18,7 +18,7 @@ constexpr char kOps[] = {'+', '-', '*', '/'};
 constexpr int kPairs = 200000;
 // FNV-1a over every result's bits of the first kPairs pairs of seed 31, as
 // the x87 unit computes them (checked against it on x86 below).
-constexpr uint64_t kHardwareDigest = 0x1e69137c4d3a6386u;
+constexpr uint64_t kHardwareDigest = 0xf78e8fcc1cc9928fu;
 
 template <class Wide>
 double Portable(char op, double a, double b) {

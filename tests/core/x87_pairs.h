@@ -113,47 +113,78 @@ inline double Special(TRandom& r) {
 // anything.
 inline TPair Next(TRandom& r) {
   using namespace detail;
+  // Every draw in its own statement: the order of a call's arguments is
+  // the compiler's choice, and the pairs must not depend on it.
   const bool na = r.Below(2), nb = r.Below(2);
+  auto draw = [&r](bool negative, int64_t field) {
+    const uint64_t fraction = Fraction(r);
+    return Make(negative, Clamp(field), fraction);
+  };
+  auto sparse = [&r](bool negative, int64_t field) {
+    const uint64_t fraction = Sparse(r);
+    return Make(negative, Clamp(field), fraction);
+  };
+  auto subnormal = [&r](bool negative) {
+    const uint64_t bits = r.Next();
+    return Make(negative, 0, bits >> r.Below(52));
+  };
+  auto any = [&r](bool negative) {
+    const auto field = static_cast<int64_t>(r.Below(2047));
+    return Make(negative, static_cast<uint64_t>(field), r.Next());
+  };
+  auto noise = [&r](uint64_t n) { return static_cast<int64_t>(r.Below(n)); };
+  TPair p{};
   switch (r.Below(8)) {
-    case 0: {  // any finite pair
-      auto any = [&r](bool negative) { return Make(negative, r.Below(2047), r.Next()); };
-      return {any(na), any(nb)};
-    }
+    case 0:  // any finite pair
+      p.a = any(na);
+      p.b = any(nb);
+      return p;
     case 1: {  // exponents within 80 of each other
-      const auto e = static_cast<int64_t>(r.Below(2047));
-      const int64_t d = static_cast<int64_t>(r.Below(161)) - 80;
-      return {Make(na, Clamp(e), Fraction(r)), Make(nb, Clamp(e + d), Fraction(r))};
+      const int64_t e = noise(2047);
+      p.a = draw(na, e);
+      p.b = draw(nb, e + noise(161) - 80);
+      return p;
     }
     case 2: {  // sparse significands at moderate exponents
-      const auto e = static_cast<int64_t>(r.Below(200)) + 923;
-      return {Make(na, Clamp(e), Sparse(r)),
-              Make(nb, Clamp(e + static_cast<int64_t>(r.Below(140)) - 70), Sparse(r))};
+      const int64_t e = noise(200) + 923;
+      p.a = sparse(na, e);
+      p.b = sparse(nb, e + noise(140) - 70);
+      return p;
     }
     case 3: {  // products and quotients near the overflow edge
-      const auto e = static_cast<int64_t>(r.Below(1024)) + 1023;
+      const int64_t e = noise(1024) + 1023;
       const bool divide = r.Below(2);
-      const int64_t other = divide ? e - 2046 + static_cast<int64_t>(r.Below(5)) - 2 + 1023
-                                   : 3069 - e + static_cast<int64_t>(r.Below(5)) - 2;
-      return {Make(na, Clamp(e), Fraction(r)), Make(nb, Clamp(other), Fraction(r))};
+      p.a = draw(na, e);
+      p.b = draw(nb, (divide ? e - 1023 : 3069 - e) + noise(5) - 2);
+      return p;
     }
-    case 4: {  // sums near the overflow edge
-      return {Make(na, 2046 - r.Below(2), Fraction(r)),
-              Make(nb, Clamp(2046 - static_cast<int64_t>(r.Below(70))), Fraction(r))};
-    }
+    case 4:  // sums near the overflow edge
+      p.a = draw(na, 2046 - noise(2));
+      p.b = draw(nb, 2046 - noise(70));
+      return p;
     case 5: {  // products and quotients near and below the subnormal range
-      const auto e = static_cast<int64_t>(r.Below(1100));
+      const int64_t e = noise(1100);
       const bool divide = r.Below(2);
-      const int64_t target = -static_cast<int64_t>(r.Below(70));  // the result's field, around 0
-      const int64_t other = divide ? e - target + 1023 : target - e + 1023;
-      return {Make(na, Clamp(e), Fraction(r)), Make(nb, Clamp(other), Fraction(r))};
+      const int64_t target = -noise(70);  // the result's field, around 0
+      p.a = draw(na, e);
+      p.b = draw(nb, divide ? e - target + 1023 : target - e + 1023);
+      return p;
     }
-    case 6: {  // subnormal operands
-      const auto sub = [&r](bool negative) { return Make(negative, 0, r.Next() >> r.Below(52)); };
-      return {sub(na), r.Below(2) ? sub(nb) : Make(nb, r.Below(60), Fraction(r))};
-    }
+    case 6:  // subnormal operands
+      p.a = subnormal(na);
+      p.b = r.Below(2) ? subnormal(nb) : draw(nb, noise(60));
+      return p;
     default: {  // special values against each other or anything
-      const double other = r.Below(2) ? Special(r) : Make(nb, r.Below(2047), Fraction(r));
-      return r.Below(2) ? TPair{Special(r), other} : TPair{other, Special(r)};
+      const double other = r.Below(2) ? Special(r) : draw(nb, noise(2047));
+      const double special = Special(r);
+      if (r.Below(2)) {
+        p.a = special;
+        p.b = other;
+      } else {
+        p.a = other;
+        p.b = special;
+      }
+      return p;
     }
   }
 }
