@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -463,10 +465,31 @@ TEST(Jpeg, MemoryLimitRefusesWhatDoesNotFitAndDefaultsToHalfTheMachine) {
   filePicture.Draw(r, file.Fd(), 8u << 20);
   EXPECT_EQ(r.pixels, expected.pixels);
 
-  const std::size_t pageSize = std::size_t(::sysconf(_SC_PAGESIZE));
-  const std::size_t machine = std::size_t(::sysconf(_SC_PHYS_PAGES)) * pageSize;
-  EXPECT_LE(JpegMemoryLimit(), machine / 2);
-  EXPECT_GE(JpegMemoryLimit(), machine / 2 - pageSize);
+  const std::uint64_t pageSize = std::uint64_t(::sysconf(_SC_PAGESIZE));
+  const std::uint64_t half =
+      std::min<std::uint64_t>(std::uint64_t(::sysconf(_SC_PHYS_PAGES)) * pageSize / 2, SIZE_MAX);
+  EXPECT_LE(JpegMemoryLimit(), half);
+  EXPECT_GE(JpegMemoryLimit(), half - pageSize);
+}
+
+// A 32-bit build on a machine of 8 GiB or more once wrapped the limit to
+// nothing, and every progressive picture failed: whatever the machine's
+// size, the default limit leaves room for one.
+TEST(Jpeg, MemoryLimitOfLargeMachinesDoesNotWrap) {
+  const std::vector<std::uint8_t> bytes = Compress(1200, 900, 3, true, true);
+  const JpegPicture picture = JpegPicture::Load(bytes);
+  Raster expected(24);
+  picture.Draw(expected, -1, 8u << 20);
+  for (const long gib : {1L, 4L, 8L, 12L, 64L, 1024L, 1L << 20}) {
+    SCOPED_TRACE(gib);
+    for (const long pageSize : {4096L, 65536L}) {
+      const auto pages = static_cast<long>(
+          std::min<std::uint64_t>((std::uint64_t(gib) << 30) / std::uint64_t(pageSize), LONG_MAX));
+      Raster r(24);
+      picture.Draw(r, -1, JpegMemoryLimitFor(pages, pageSize));
+      EXPECT_EQ(r.pixels, expected.pixels);
+    }
+  }
 }
 
 }  // namespace
