@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(pairs), static_cast<unsigned long long>(seed),
               static_cast<unsigned long long>(checked), static_cast<unsigned long long>(mismatches), seconds);
   std::printf("ns per operation: x87 unit %.2f, portable (wide) %.2f, portable (limbs) %.2f\n",
-              Cost(seed, x87_pairs::Hardware), Cost(seed, Portable<x87::TWide>), Cost(seed, Portable<x87::TLimbs>));
+              Cost(seed, x87_pairs::Hardware), Cost(seed, Portable<x87::TWide>),
+              Cost(seed, Portable<x87::TLimbs>));
   return mismatches == 0 ? 0 : 1;
 }

@@ -9,8 +9,11 @@
 // to the nearest double. The reading is bounded by the 80-bit extended
 // format: a digit string or value beyond its largest number is no number.
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -220,6 +223,7 @@ double TextToNumber(std::string_view text) {
   *end++ = 'e';
   end = std::to_chars(end, digits + sizeof digits, decimalExponent - static_cast<int64_t>(count)).ptr;
   double value = 0.0;
+#if FLT_EVAL_METHOD == 0
   const auto res = std::from_chars(digits, end, value);
   if (res.ec == std::errc::result_out_of_range) {
     if (decimalExponent > 0) FailOverflow();
@@ -227,5 +231,16 @@ double TextToNumber(std::string_view text) {
   } else if (res.ec != std::errc() || res.ptr != end) {
     FailConvert(text);  // cannot happen: the text was built above
   }
+#else
+  // Where doubles are computed in x87 registers (i386), libstdc++'s
+  // from_chars rounds some texts twice and misses the nearest double by one
+  // unit; strtod rounds correctly. The text has no decimal point, so the
+  // locale does not matter.
+  *end = '\0';
+  char* stop = nullptr;
+  value = std::strtod(digits, &stop);
+  if (stop != end) FailConvert(text);  // cannot happen: the text was built above
+  if (std::isinf(value)) FailOverflow();
+#endif
   return negative ? -value : value;
 }
