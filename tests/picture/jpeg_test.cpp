@@ -438,6 +438,26 @@ TEST(Jpeg, GrayIsDitheredToTheLibrarysPaletteOfAtMost236Levels) {
   }
 }
 
+// color_420.jpg: 96x72, baseline, chroma halved both ways, made by cjpeg
+// -quality 85 -sample 2x2; color_420.ppm is that file through djpeg -ppm.
+// Bytes to pixels with fixed expectations, so a big-endian build shows it
+// draws what amd64 does.
+TEST(Jpeg, ColourDrawsAsTheLibrarysOwnDecoderGivesIt) {
+  const std::vector<std::uint8_t> jpeg = ReadFixture("color_420.jpg");
+  const std::vector<std::uint8_t> ppm = ReadFixture("color_420.ppm");
+  const std::string header = "P6\n96 72\n255\n";
+  ASSERT_EQ(std::string(ppm.begin(), ppm.begin() + std::ptrdiff_t(header.size())), header);
+  std::vector<std::uint32_t> rgb;
+  for (std::size_t i = header.size(); i + 2 < ppm.size(); i += 3) {
+    rgb.push_back(std::uint32_t(ppm[i]) << 16 | std::uint32_t(ppm[i + 1]) << 8 | ppm[i + 2]);
+  }
+  ASSERT_EQ(rgb.size(), 96u * 72);
+  const Outcome memory = DrawFromMemory(jpeg);
+  EXPECT_EQ(memory.failure, "draw: no failure");
+  EXPECT_TRUE(memory.pixels == ReferenceStretch(rgb, 96, 72));
+  EXPECT_TRUE(DrawFromFile(jpeg) == memory);
+}
+
 // The decoder's large buffers are capped: a progressive picture whose
 // coefficients do not fit fails with the decoder's error and draws nothing;
 // with room enough it draws as usual. The default follows the machine.
