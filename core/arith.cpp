@@ -1,45 +1,40 @@
 #include "core/arith.h"
 
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 #include <string>
 
 #include "base/errors.h"
-
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-                  std::numeric_limits<long double>::max_exponent == 16384,
-              "the calculator's arithmetic needs the 80-bit x87 extended format");
-#ifdef __FAST_MATH__
-#error "fast-math would change the rounding the calculator relies on"
-#endif
+#include "core/x87_ops.h"
 
 namespace {
 
-// The store of an x87 result into a double: round to nearest, and a value
-// that rounds beyond the largest finite double overflows. Operands are
-// finite doubles, so the extended result itself is always finite.
-TEvaluation Store(long double exact) {
-  const double stored = static_cast<double>(exact);
-  return {stored, std::isinf(stored)};
+// Operands are finite doubles (the engine holds nothing else), so the
+// extended result is always finite and only the store can overflow.
+// Anything else gets the plain double operation, which the x87 matches for
+// infinities.
+TEvaluation Stored(double value) { return {value, std::isinf(value)}; }
+
+template <class Op, class Plain>
+TEvaluation Operate(double left, double right, Op op, Plain plain) {
+  if (!x87::detail::IsFinite(left) || !x87::detail::IsFinite(right)) return Stored(plain(left, right));
+  return Stored(op(left, right));
 }
 
 }  // namespace
 
 TEvaluation Evaluate(TOperator op, double left, double right) {
   using enum TOperator;
-  const long double a = left;
-  const long double b = right;
   switch (op) {
     case opDivide:
       if (right == 0.0) {
         if (left == 0.0) throw EInvalidOp(std::string(msg::kInvalidOp));
         throw EZeroDivide(std::string(msg::kZeroDivide));
       }
-      return Store(a / b);
-    case opMultiply: return Store(a * b);
-    case opSubtract: return Store(a - b);
-    case opAdd: return Store(a + b);
+      return Operate(left, right, x87::Divide<>, [](double a, double b) { return a / b; });
+    case opMultiply: return Operate(left, right, x87::Multiply<>, [](double a, double b) { return a * b; });
+    case opSubtract: return Operate(left, right, x87::Subtract<>, [](double a, double b) { return a - b; });
+    case opAdd: return Operate(left, right, x87::Add<>, [](double a, double b) { return a + b; });
     case opEquals: return {right, false};
   }
   throw std::invalid_argument("operator code out of range: " + std::to_string(static_cast<int32_t>(op)));

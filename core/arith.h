@@ -2,7 +2,8 @@
 // 64-bit significand computes them. The exact result is rounded once to the
 // extended format, then again to a double when it is stored. The second
 // rounding is deliberate: results differ from plain double arithmetic in
-// the last bit now and then, and the calculator reproduces that.
+// the last bit now and then, and the calculator reproduces that, in integer
+// arithmetic on every architecture (core/x87_ops.h).
 //
 // Failures are detected by checks, never by hardware traps, so the
 // floating-point environment of the process is left alone.

@@ -9,12 +9,16 @@
 // to the nearest double. The reading is bounded by the 80-bit extended
 // format: a digit string or value beyond its largest number is no number.
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "base/errors.h"
 #include "core/number_text.h"
@@ -24,14 +28,38 @@ namespace {
 // Largest finite extended value (2 - 2^-63) * 2^16383 has 4933 digits.
 constexpr std::size_t kExtendedMaxDigits = 4933;
 
-// Its exact decimal digits, computed once (to_chars in fixed form is exact).
+// Its exact decimal digits, computed once from (2^64 - 1) * 2^16320 in
+// base 10^9 limbs, least significant first: no long double has this format
+// on every architecture.
 const char* ExtendedMaxDigits() {
   static const auto digits = [] {
+    constexpr uint32_t kBase = 1000000000;
+    std::vector<uint32_t> limbs = {709551615u, 446744073u, 18u};  // 2^64 - 1
+    for (int shifted = 0; shifted < 16320; shifted += 28) {
+      const int bits = std::min(28, 16320 - shifted);
+      uint64_t carry = 0;
+      for (uint32_t& limb : limbs) {
+        const uint64_t v = (static_cast<uint64_t>(limb) << bits) + carry;
+        limb = static_cast<uint32_t>(v % kBase);
+        carry = v / kBase;
+      }
+      while (carry != 0) {
+        limbs.push_back(static_cast<uint32_t>(carry % kBase));
+        carry /= kBase;
+      }
+    }
     struct Digits {
       char text[kExtendedMaxDigits + 1];
     } d{};
-    std::to_chars(d.text, d.text + sizeof d.text, std::numeric_limits<long double>::max(),
-                  std::chars_format::fixed, 0);
+    char* p = d.text;
+    p = std::to_chars(p, d.text + sizeof d.text, limbs.back()).ptr;
+    for (std::size_t i = limbs.size() - 1; i-- > 0;) {
+      char group[9];
+      uint32_t v = limbs[i];
+      for (int k = 8; k >= 0; --k, v /= 10) group[k] = static_cast<char>('0' + v % 10);
+      std::memcpy(p, group, sizeof group);
+      p += sizeof group;
+    }
     return d;
   }();
   return digits.text;
@@ -195,6 +223,7 @@ double TextToNumber(std::string_view text) {
   *end++ = 'e';
   end = std::to_chars(end, digits + sizeof digits, decimalExponent - static_cast<int64_t>(count)).ptr;
   double value = 0.0;
+#if FLT_EVAL_METHOD == 0
   const auto res = std::from_chars(digits, end, value);
   if (res.ec == std::errc::result_out_of_range) {
     if (decimalExponent > 0) FailOverflow();
@@ -202,5 +231,16 @@ double TextToNumber(std::string_view text) {
   } else if (res.ec != std::errc() || res.ptr != end) {
     FailConvert(text);  // cannot happen: the text was built above
   }
+#else
+  // Where doubles are computed in x87 registers (i386), libstdc++'s
+  // from_chars rounds some texts twice and misses the nearest double by one
+  // unit; strtod rounds correctly. The text has no decimal point, so the
+  // locale does not matter.
+  *end = '\0';
+  char* stop = nullptr;
+  value = std::strtod(digits, &stop);
+  if (stop != end) FailConvert(text);  // cannot happen: the text was built above
+  if (std::isinf(value)) FailOverflow();
+#endif
   return negative ? -value : value;
 }

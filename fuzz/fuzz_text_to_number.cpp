@@ -1,4 +1,5 @@
-// Any text converted to a number, the number shown and read again (see
+// Any text converted to a number, the number shown and read again; two
+// lines of them also through the four operations (see
 // number_text_round_trip.h).
 #include <cstdio>
 #include <cstdlib>

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -323,14 +324,18 @@ JpegPicture JpegPicture::LoadFile(int fd) {
   return picture;
 }
 
+std::size_t JpegMemoryLimitFor(long pages, long pageSize) {
+  if (pages <= 0 || pageSize <= 0) return std::size_t{200} << 20;
+  // In 64 bits: half of 8 GiB or more does not fit a 32-bit size_t, and
+  // wrapped it would refuse every progressive picture.
+  const std::uint64_t half = std::uint64_t(pages) / 2 * std::uint64_t(pageSize);
+  return std::size_t(std::min<std::uint64_t>(half, SIZE_MAX));
+}
+
 std::size_t JpegMemoryLimit() {
   // Half the machine's memory: room for a large progressive photograph's
   // coefficients, while a picture that cannot fit still fails cleanly.
-  static const std::size_t limit = [] {
-    const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return std::size_t{200} << 20;
-    return std::size_t(pages) / 2 * std::size_t(pageSize);
-  }();
+  static const std::size_t limit = JpegMemoryLimitFor(::sysconf(_SC_PHYS_PAGES), ::sysconf(_SC_PAGESIZE));
   return limit;
 }
 

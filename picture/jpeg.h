@@ -13,6 +13,8 @@
 
 // The JPEG decoder's default memory limit: half the machine's memory.
 std::size_t JpegMemoryLimit();
+// The same for a machine of the given pages; at most what a size_t holds.
+std::size_t JpegMemoryLimitFor(long pages, long pageSize);
 
 // A loaded JPEG: its parsed header, decoded at drawing, either from bytes in
 // memory or from an open file that is read again from its start.

@@ -13,7 +13,10 @@ using enum TOperator;
 
 namespace {
 
-// Volatile keeps the compiler from folding the plain double operations.
+// Plain double operations round once, except where doubles are computed in
+// x87 registers (i386): there the checks that a case rounds twice are left
+// out. Volatile keeps the compiler from folding them.
+constexpr bool kPlainRoundsOnce = FLT_EVAL_METHOD == 0;
 double PlainAdd(double a, double b) {
   volatile double x = a, y = b;
   return x + y;
@@ -27,7 +30,9 @@ TEST(CoreArith, AdditionRoundsTwice) {
   // 1 + 2^-53 + 2^-64: the 2^-64 is a tie in the extended format, which
   // goes to even and leaves 1 + 2^-53, a tie again for the double.
   const double b = std::ldexp(1.0, -53) + std::ldexp(1.0, -64);
-  ASSERT_EQ(PlainAdd(1.0, b), 1.0 + DBL_EPSILON);
+  if (kPlainRoundsOnce) {
+    ASSERT_EQ(PlainAdd(1.0, b), 1.0 + DBL_EPSILON);
+  }
   EXPECT_EQ(Evaluate(opAdd, 1.0, b).Value, 1.0);
   EXPECT_EQ(Evaluate(opSubtract, 1.0, -b).Value, 1.0);
   EXPECT_EQ(Evaluate(opAdd, -1.0, -b).Value, -1.0);
@@ -38,7 +43,9 @@ TEST(CoreArith, MultiplicationRoundsTwice) {
   const double a = 1.0 + std::ldexp(1.0, -21);
   const double b = 1.0 + std::ldexp(1.0, -32) + std::ldexp(1.0, -43);
   const double down = 1.0 + std::ldexp(1.0, -21) + std::ldexp(1.0, -32) + std::ldexp(1.0, -43);
-  ASSERT_EQ(PlainMultiply(a, b), down + DBL_EPSILON);
+  if (kPlainRoundsOnce) {
+    ASSERT_EQ(PlainMultiply(a, b), down + DBL_EPSILON);
+  }
   EXPECT_EQ(Evaluate(opMultiply, a, b).Value, down);
 }
 
@@ -67,7 +74,9 @@ TEST(CoreArith, OverflowIsJudgedOnTheStoredDouble) {
   // halfway point, and the store then overflows, where a single rounding
   // would give the largest double.
   const double underHalf = std::nextafter(halfUlp, 0.0);
-  ASSERT_EQ(PlainAdd(DBL_MAX, underHalf), DBL_MAX);
+  if (kPlainRoundsOnce) {
+    ASSERT_EQ(PlainAdd(DBL_MAX, underHalf), DBL_MAX);
+  }
   EXPECT_TRUE(Evaluate(opAdd, DBL_MAX, underHalf).Overflow);
 }
 

@@ -28,8 +28,9 @@ TProbeResult RunProbe(const std::string& args, const std::string& input) {
   const std::string in = dir + "_in.txt";
   const std::string out = dir + "_out.txt";
   std::ofstream(in, std::ios::binary) << input;
+  // A cross build runs it through the emulator, as it runs the tests.
   const std::string cmd =
-      std::string("'") + kProbe + "' " + args + " <'" + in + "' >'" + out + "' 2>/dev/null";
+      std::string(RUMOKA_EMULATOR " '") + kProbe + "' " + args + " <'" + in + "' >'" + out + "' 2>/dev/null";
   const int status = std::system(cmd.c_str());
   std::ostringstream text;
   text << std::ifstream(out, std::ios::binary).rdbuf();

@@ -4,12 +4,14 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "base/errors.h"
 #include "core/number_text.h"
@@ -195,17 +197,40 @@ TEST(CoreTextToNumber, MessagesCarryTheTextUnchanged) {
   }
 }
 
-// Exact decimal digits of a long double, from the C library's printf.
-std::string ExactDigits(long double v, const char* format) {
-  char buf[6000];
-  std::snprintf(buf, sizeof buf, format, v);
-  return buf;
+// Exact decimal digits of m * 2^e with the given number of decimals (at
+// least -e), in integer arithmetic: no long double format is the same on
+// every architecture.
+std::string ExactDigits(uint64_t m, int e, int decimals) {
+  // m * 2^e = m * 2^e' * 5^-e / 10^-e for negative e.
+  std::vector<uint32_t> limbs;  // base 10^9, least significant first
+  for (; m != 0; m /= 1000000000) limbs.push_back(static_cast<uint32_t>(m % 1000000000));
+  auto multiply = [&limbs](uint32_t factor) {
+    uint64_t carry = 0;
+    for (uint32_t& limb : limbs) {
+      const uint64_t v = uint64_t{limb} * factor + carry;
+      limb = static_cast<uint32_t>(v % 1000000000);
+      carry = v / 1000000000;
+    }
+    if (carry != 0) limbs.push_back(static_cast<uint32_t>(carry));
+  };
+  for (int i = 0; i < e; ++i) multiply(2);
+  for (int i = 0; i < -e; ++i) multiply(5);
+  std::string digits = std::to_string(limbs.back());
+  for (std::size_t i = limbs.size() - 1; i-- > 0;) {
+    const std::string group = std::to_string(limbs[i]);
+    digits += std::string(9 - group.size(), '0') + group;
+  }
+  const std::size_t scale = e < 0 ? static_cast<std::size_t>(-e) : 0;
+  if (digits.size() <= scale) digits.insert(0, scale + 1 - digits.size(), '0');
+  std::string text = digits.substr(0, digits.size() - scale);
+  if (decimals > 0) text += "." + digits.substr(digits.size() - scale) + std::string(decimals - scale, '0');
+  return text;
 }
 
 // 2^1024 - 2^970 lies halfway between the largest double and 2^1024; ties
 // go to even, which is upwards here, so it is the first value to overflow.
 TEST(CoreTextToNumber, OverflowThresholdIsExact) {
-  const std::string threshold = ExactDigits(std::ldexp(1.0L, 1024) - std::ldexp(1.0L, 970), "%.0Lf");
+  const std::string threshold = ExactDigits((uint64_t{1} << 54) - 1, 970, 0);
   ASSERT_EQ(threshold.substr(0, 20), "17976931348623158079");
   EXPECT_EQ(Fails(threshold), "EOverflow");
   std::string below = threshold;
@@ -228,7 +253,7 @@ std::string PlusOne(std::string digits) {
 
 // The extended format bounds both the digit string N and the value.
 TEST(CoreTextToNumber, ExtendedRangeEdges) {
-  const std::string max = ExactDigits(LDBL_MAX, "%.0Lf");
+  const std::string max = ExactDigits(~uint64_t{0}, 16320, 0);  // the extended maximum
   ASSERT_EQ(max.size(), 4933u);
   const std::string above = PlusOne(max);
   const double small = std::strtod(("0." + max).c_str(), nullptr);
@@ -251,20 +276,20 @@ TEST(CoreTextToNumber, ExtendedRangeEdges) {
 // Correct rounding needs every digit: a tie is broken by a digit far out.
 TEST(CoreTextToNumber, LongInputsRoundCorrectly) {
   // 1 + 2^-53, halfway between 1 and the next double.
-  const std::string tie = ExactDigits(1.0L + std::ldexp(1.0L, -53), "%.60Lf");
+  const std::string tie = ExactDigits((uint64_t{1} << 53) + 1, -53, 60);
   EXPECT_EQ(TextToNumber(tie), 1.0);
   EXPECT_EQ(TextToNumber(tie + std::string(3000, '0') + "1"), 1.0 + DBL_EPSILON);
   EXPECT_EQ(TextToNumber(tie.substr(0, 40)), 1.0);
   // 3 * 2^-1075, halfway between the two smallest subnormals: ties to even.
   const double minSub = std::ldexp(1.0, -1074);
-  const std::string subTie = ExactDigits(std::ldexp(3.0L, -1075), "%.1200Lf");
+  const std::string subTie = ExactDigits(3, -1075, 1200);
   EXPECT_EQ(TextToNumber(subTie), 2 * minSub);
   std::string subBelow = subTie;
   while (subBelow.back() == '0') subBelow.pop_back();
   subBelow.back() -= 1;
   EXPECT_EQ(TextToNumber(subBelow), minSub);
   // 2^-1075, halfway between zero and the smallest subnormal.
-  const std::string zeroTie = ExactDigits(std::ldexp(1.0L, -1075), "%.1200Lf");
+  const std::string zeroTie = ExactDigits(1, -1075, 1200);
   EXPECT_EQ(TextToNumber(zeroTie), 0.0);
   EXPECT_EQ(TextToNumber("-" + zeroTie + "00001"), -minSub);
   EXPECT_TRUE(std::signbit(TextToNumber("-" + zeroTie)));

@@ -3,6 +3,7 @@
 // into the caller's memory) and descriptors that cannot be read.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <thread>
@@ -70,6 +71,36 @@ TEST(FileSource, DrawsAsMemoryDoesFromAPipeAndWithRowsWiderThanItsBuffer) {
     }
     EXPECT_EQ(fromFd.pixels, DrawBytes(bytes).pixels);
   }
+}
+
+// A 32-bit build without 64-bit file offsets cannot fstat a file over
+// 2 GiB or seek past 2 GiB in it. A sparse file of 3 GiB with a picture at
+// its end, and its pixels 3 GiB after the header in another, draw as usual.
+TEST(FileSource, FilesOver2GiBAreRead) {
+  const Bytes picture = TallPicture(7, 30);
+  const std::vector<std::uint8_t>& bytes = picture.get();
+  const off_t far = off_t{3} << 30;
+  char path[] = "/tmp/codec-large-XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ::unlink(path);
+  ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), far), ssize_t(bytes.size()));
+  struct stat st {};
+  ASSERT_EQ(::fstat(fd, &st), 0);
+  EXPECT_EQ(st.st_size, far + off_t(bytes.size()));
+  ASSERT_EQ(::lseek(fd, far, SEEK_SET), far);
+  EXPECT_EQ(DrawFromFd(fd).pixels, DrawBytes(bytes).pixels);
+
+  // The same pixels, with the header's offset to them moved 3 GiB on.
+  std::vector<std::uint8_t> header(bytes.begin(), bytes.begin() + 54);
+  const std::uint32_t offset = 54 + (std::uint32_t{3} << 30);
+  for (int k = 0; k < 4; ++k) header[10 + k] = std::uint8_t(offset >> (8 * k));
+  ASSERT_EQ(::ftruncate(fd, 0), 0);
+  ASSERT_EQ(::pwrite(fd, header.data(), header.size(), 0), ssize_t(header.size()));
+  ASSERT_EQ(::pwrite(fd, bytes.data() + 54, bytes.size() - 54, off_t(offset)), ssize_t(bytes.size() - 54));
+  ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+  EXPECT_EQ(DrawFromFd(fd).pixels, DrawBytes(bytes).pixels);
+  ::close(fd);
 }
 
 TEST(FileSource, ADescriptorThatCannotBeReadIsAReadError) {

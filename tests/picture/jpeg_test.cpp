@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -436,6 +438,26 @@ TEST(Jpeg, GrayIsDitheredToTheLibrarysPaletteOfAtMost236Levels) {
   }
 }
 
+// color_420.jpg: 96x72, baseline, chroma halved both ways, made by cjpeg
+// -quality 85 -sample 2x2; color_420.ppm is that file through djpeg -ppm.
+// Bytes to pixels with fixed expectations, so a big-endian build shows it
+// draws what amd64 does.
+TEST(Jpeg, ColourDrawsAsTheLibrarysOwnDecoderGivesIt) {
+  const std::vector<std::uint8_t> jpeg = ReadFixture("color_420.jpg");
+  const std::vector<std::uint8_t> ppm = ReadFixture("color_420.ppm");
+  const std::string header = "P6\n96 72\n255\n";
+  ASSERT_EQ(std::string(ppm.begin(), ppm.begin() + std::ptrdiff_t(header.size())), header);
+  std::vector<std::uint32_t> rgb;
+  for (std::size_t i = header.size(); i + 2 < ppm.size(); i += 3) {
+    rgb.push_back(std::uint32_t(ppm[i]) << 16 | std::uint32_t(ppm[i + 1]) << 8 | ppm[i + 2]);
+  }
+  ASSERT_EQ(rgb.size(), 96u * 72);
+  const Outcome memory = DrawFromMemory(jpeg);
+  EXPECT_EQ(memory.failure, "draw: no failure");
+  EXPECT_TRUE(memory.pixels == ReferenceStretch(rgb, 96, 72));
+  EXPECT_TRUE(DrawFromFile(jpeg) == memory);
+}
+
 // The decoder's large buffers are capped: a progressive picture whose
 // coefficients do not fit fails with the decoder's error and draws nothing;
 // with room enough it draws as usual. The default follows the machine.
@@ -463,10 +485,31 @@ TEST(Jpeg, MemoryLimitRefusesWhatDoesNotFitAndDefaultsToHalfTheMachine) {
   filePicture.Draw(r, file.Fd(), 8u << 20);
   EXPECT_EQ(r.pixels, expected.pixels);
 
-  const std::size_t pageSize = std::size_t(::sysconf(_SC_PAGESIZE));
-  const std::size_t machine = std::size_t(::sysconf(_SC_PHYS_PAGES)) * pageSize;
-  EXPECT_LE(JpegMemoryLimit(), machine / 2);
-  EXPECT_GE(JpegMemoryLimit(), machine / 2 - pageSize);
+  const std::uint64_t pageSize = std::uint64_t(::sysconf(_SC_PAGESIZE));
+  const std::uint64_t half =
+      std::min<std::uint64_t>(std::uint64_t(::sysconf(_SC_PHYS_PAGES)) * pageSize / 2, SIZE_MAX);
+  EXPECT_LE(JpegMemoryLimit(), half);
+  EXPECT_GE(JpegMemoryLimit(), half - pageSize);
+}
+
+// A 32-bit build on a machine of 8 GiB or more once wrapped the limit to
+// nothing, and every progressive picture failed: whatever the machine's
+// size, the default limit leaves room for one.
+TEST(Jpeg, MemoryLimitOfLargeMachinesDoesNotWrap) {
+  const std::vector<std::uint8_t> bytes = Compress(1200, 900, 3, true, true);
+  const JpegPicture picture = JpegPicture::Load(bytes);
+  Raster expected(24);
+  picture.Draw(expected, -1, 8u << 20);
+  for (const long gib : {1L, 4L, 8L, 12L, 64L, 1024L, 1L << 20}) {
+    SCOPED_TRACE(gib);
+    for (const long pageSize : {4096L, 65536L}) {
+      const auto pages = static_cast<long>(
+          std::min<std::uint64_t>((std::uint64_t(gib) << 30) / std::uint64_t(pageSize), LONG_MAX));
+      Raster r(24);
+      picture.Draw(r, -1, JpegMemoryLimitFor(pages, pageSize));
+      EXPECT_EQ(r.pixels, expected.pixels);
+    }
+  }
 }
 
 }  // namespace
