@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -79,6 +80,30 @@ class TPlaceWatch final : public QObject {
 };
 
 }  // namespace
+
+std::optional<std::pair<int, int>> PlaceOnScreens(int left, int top, int width, int height,
+                                                  const std::vector<TDesktopRect>& screens) {
+  // In 64 bits: a stored left of INT_MAX plus the width must not wrap round
+  // onto the screen.
+  using wide = long long;
+  const wide x0 = left, y0 = top, x1 = x0 + std::max(width, 0), y1 = y0 + std::max(height, 0);
+  const TDesktopRect* best = nullptr;
+  wide bestArea = 0;
+  for (const TDesktopRect& s : screens) {
+    const wide w = std::min(x1, wide(s.Left) + s.Width) - std::max(x0, wide(s.Left));
+    const wide h = std::min(y1, wide(s.Top) + s.Height) - std::max(y0, wide(s.Top));
+    if (w <= 0 || h <= 0 || w * h <= bestArea) continue;
+    best = &s;
+    bestArea = w * h;
+  }
+  if (best == nullptr) return std::nullopt;
+  // The far edge first, then the near one: a window larger than the screen
+  // keeps its top-left corner on it.
+  const auto onto = [](wide from, wide size, wide start, wide extent) {
+    return static_cast<int>(std::max(start, std::min(from, start + extent - size)));
+  };
+  return std::pair(onto(x0, x1 - x0, best->Left, best->Width), onto(y0, y1 - y0, best->Top, best->Height));
+}
 
 std::string ScreenSuffix(int width, int height) {
   return "(" + std::to_string(width) + "x" + std::to_string(height) + ")";
@@ -190,16 +215,18 @@ bool TFormStorage::RestorePlacement() {
 
   bool applied = false;
   if (decision.TopLeft && can_place_) {
-    const QRect frame(QPoint(decision.TopLeft->first, decision.TopLeft->second),
-                      form_.frameGeometry().size());
+    std::vector<TDesktopRect> screens;
+    for (QScreen* screen : QGuiApplication::screens()) {
+      const QRect r = screen->geometry();
+      screens.push_back({r.left(), r.top(), r.width(), r.height()});
+    }
+    const QSize size = form_.frameGeometry().size();
     // Like Windows, never bring a window back where no screen shows it (a
     // monitor that has gone): it is centred instead.
-    for (QScreen* screen : QGuiApplication::screens()) {
-      if (screen->geometry().intersects(frame)) {
-        form_.move(frame.topLeft());
-        applied = true;
-        break;
-      }
+    if (const auto place = PlaceOnScreens(decision.TopLeft->first, decision.TopLeft->second, size.width(),
+                                          size.height(), screens)) {
+      form_.move(place->first, place->second);
+      applied = true;
     }
   }
   restored_ = true;
