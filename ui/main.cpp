@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   // own that nothing else reuses, and Qt's threads allocate little.
   mallopt(M_ARENA_MAX, 1);
   TFontConfigWarmUp fontConfig;
+  startup::IgnoreBadScaleFactor();
   std::unique_ptr<TApplication> application;
   {
     startup::TGuard guard;
