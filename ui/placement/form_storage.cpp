@@ -146,17 +146,20 @@ TRestoreDecision DecidePlacement(const TIniDocument& doc, const TScreenInfo& scr
 
 std::vector<std::pair<std::string, std::string>> PlacementKeys(const TPlacementSnapshot& s) {
   const std::string suffix = ScreenSuffix(s.Screen.Width, s.Screen.Height);
+  // A screen of no size is none that a later start could match, and what
+  // was measured on it means nothing: only the keys without it are written.
+  const bool screen = s.Screen.Width > 0 && s.Screen.Height > 0;
   // The program never has a minimised or maximised position of its own;
   // -1 in every field is what Windows stores for "not set".
   const std::string min_max = FormatRect({-1, -1, -1, -1});
   const std::string norm = FormatRect(s.NormPos);
   // Without a known position, the position and the pixels per inch that a
   // restore checks it against are left as the file has them.
-  const bool known = s.PositionKnown;
+  const bool known = s.PositionKnown && screen;
   std::vector<std::pair<std::string, std::string>> keys{{kFlags, std::to_string(s.Flags)},
                                                         {kShowCmd, std::to_string(s.ShowCmd)}};
   if (known) keys.emplace_back(kPixelsPerInch, std::to_string(s.Screen.PixelsPerInch));
-  keys.emplace_back(kMinMaxPos + suffix, min_max);
+  if (screen) keys.emplace_back(kMinMaxPos + suffix, min_max);
   keys.emplace_back(kMinMaxPos, min_max);
   if (known) {
     keys.emplace_back(kNormPos + suffix, norm);

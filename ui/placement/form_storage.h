@@ -80,7 +80,8 @@ struct TPlacementSnapshot {
 
 // The keys of a save, in the order they are written. Without a known
 // position the position keys and the pixels per inch they go with are left
-// out, so that a position stored where it was known stays as it was.
+// out, so that a position stored where it was known stays as it was; on a
+// screen of no size, so is every key that would name it.
 std::vector<std::pair<std::string, std::string>> PlacementKeys(const TPlacementSnapshot& snapshot);
 
 // The default file: <config folder>/<executable name with extension .INI>.

@@ -87,6 +87,20 @@ TEST(PlacementKeys, SaveWritesTheKeysInOrder) {
             "MinMaxPos(1024x768)=-1,-1,-1,-1\n"
             "MinMaxPos=-1,-1,-1,-1\n"
             "Visible=0\n");
+  // A screen of no size (a scale factor Qt should never have taken): no key
+  // names it, and no position measured on it is kept.
+  snapshot.PositionKnown = true;
+  snapshot.Screen = {-2147483648, -2147483648, 96};
+  snapshot.NormPos = {1073741632, 1073741632, 1073742014, 1073741952};
+  EXPECT_EQ(saved(),
+            "[Other]\n"
+            "x=1\n"
+            "\n"
+            "[TForm5]\n"
+            "Flags=0\n"
+            "ShowCmd=2\n"
+            "MinMaxPos=-1,-1,-1,-1\n"
+            "Visible=0\n");
 }
 
 TEST(DecidePlacement, Table) {
