@@ -270,8 +270,7 @@ void TFormStorage::SaveAtDestroy() {
 
 void TFormStorage::Save(bool visible) {
   const TIniFile file(path_);
-  std::error_code ec;
-  fs::create_directories(path_.parent_path().empty() ? fs::path(".") : path_.parent_path(), ec);
+  if (!path_.parent_path().empty()) MakeMissingFolders(path_.parent_path());
   // A file we cannot read is not replaced by one that lost its contents.
   std::optional<TIniDocument> stored = file.ReadIfReadable();
   if (!stored) throw EIniFileException(msg::Format(msg::kIniWriteError, file.DisplayName()));

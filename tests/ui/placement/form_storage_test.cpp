@@ -199,6 +199,19 @@ TEST_F(FormStorageTest, RestoredWindowIsWhollyOnTheScreen) {
   EXPECT_FALSE(storage_.RestorePlacement());
 }
 
+// The placement's folder is made as the saved background's is: 0700 for
+// each missing one, the folders that exist left as they are.
+TEST_F(FormStorageTest, MissingFoldersAreMadePrivate) {
+  fs::permissions(dir_, fs::perms(0755));
+  storage_.SetIniPath(dir_ / "config" / "sub" / "rumoka-calc.INI");
+  storage_.RestorePlacement();
+  storage_.SaveAtClose();
+  EXPECT_TRUE(fs::exists(dir_ / "config" / "sub" / "rumoka-calc.INI"));
+  EXPECT_EQ(fs::status(dir_ / "config").permissions(), fs::perms(0700));
+  EXPECT_EQ(fs::status(dir_ / "config" / "sub").permissions(), fs::perms(0700));
+  EXPECT_EQ(fs::status(dir_).permissions(), fs::perms(0755));
+}
+
 TEST_F(FormStorageTest, RestoresPositionAndSavesTheFrame) {
   const TScreenInfo screen = PrimaryScreen();
   WriteAll(ini_, "[TForm5]\nShowCmd=2\nPixelsPerInch=" + std::to_string(screen.PixelsPerInch) +
