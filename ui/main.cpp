@@ -9,6 +9,7 @@
 #include <malloc.h>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 #include "ui/app/application.h"
 #include "ui/app/command_line.h"
@@ -45,6 +46,9 @@ int main(int argc, char** argv) {
   // only once the display is known to work, so a start that cannot show
   // anything leaves no trace.
   TInstanceLock lock;
+  if (!lock.Failure().empty()) {
+    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, lock.Failure().data(), lock.Failure().size());
+  }
 
   // Built from the compiled-in image: loading it by name would first load
   // every image-format plugin.
