@@ -13,19 +13,22 @@ namespace {
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
   const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr),
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name),
+                            nullptr),
       &std::free);
   return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 // The next event, waiting until `deadline` or the cancel descriptor; null
 // when neither an event came nor the connection still works.
-xcb_generic_event_t* NextEvent(xcb_connection_t* c, int cancelFd, std::chrono::steady_clock::time_point deadline) {
+xcb_generic_event_t* NextEvent(xcb_connection_t* c, int cancelFd,
+                               std::chrono::steady_clock::time_point deadline) {
   for (;;) {
     if (xcb_generic_event_t* event = xcb_poll_for_event(c)) return event;
     if (xcb_connection_has_error(c)) return nullptr;
     const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+            .count();
     if (left <= 0) return nullptr;
     pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {cancelFd, POLLIN, 0}};
     const int n = ::poll(fds, cancelFd >= 0 ? 2 : 1, static_cast<int>(left));
@@ -38,8 +41,8 @@ xcb_generic_event_t* NextEvent(xcb_connection_t* c, int cancelFd, std::chrono::s
 std::optional<std::string> ReadClipboardText(int cancelFd, int timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   int screenNumber = 0;
-  const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, &screenNumber),
-                                                                                 &xcb_disconnect);
+  const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+      xcb_connect(nullptr, &screenNumber), &xcb_disconnect);
   xcb_connection_t* c = connection.get();
   if (xcb_connection_has_error(c)) return std::nullopt;
   xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
@@ -63,7 +66,8 @@ std::optional<std::string> ReadClipboardText(int cancelFd, int timeoutMs) {
     xcb_flush(c);
     bool answered = false, refused = false;
     while (!answered) {
-      std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(NextEvent(c, cancelFd, deadline), &std::free);
+      std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(NextEvent(c, cancelFd, deadline),
+                                                                       &std::free);
       if (!event) return std::nullopt;  // no answer in time, cancelled, or the server went
       if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY) continue;
       const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event.get());
@@ -75,8 +79,8 @@ std::optional<std::string> ReadClipboardText(int cancelFd, int timeoutMs) {
     // A number's text is short: 64 KiB (16384 longs) is plenty; more, or an
     // INCR transfer, is no number.
     const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 16384),
-                               nullptr),
+        xcb_get_property_reply(
+            c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 16384), nullptr),
         &std::free);
     if (!reply || reply->type == incr || reply->format != 8) return std::nullopt;
     const char* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
