@@ -94,6 +94,7 @@ TEST_F(InstanceLockTest, UnusablePlaceFallsBackToTheNext) {
   struct Case {
     const char* name;
     std::function<std::string()> plant;  // the place to pass over
+    bool rootWrites = false;             // root writes there all the same: no case for root
   };
   const Case cases[] = {
       {"a link in the file's place",
@@ -131,9 +132,18 @@ TEST_F(InstanceLockTest, UnusablePlaceFallsBackToTheNext) {
          fs::create_directory_symlink(dir_, place);
          return place;
        }},
+      {"a folder that cannot be written",
+       [&] {
+         const std::string place = dir_ + "/read-only";
+         fs::create_directory(place);
+         fs::permissions(place, fs::perms(0500));
+         return place;
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.rootWrites && geteuid() == 0) continue;
     const std::string passed = c.plant();
     {
       TInstanceLock first(std::vector<std::string>{passed, fallback});
