@@ -268,7 +268,11 @@ void TIniFile::ThrowWriteError() const {
 }
 
 void TIniFile::Write(const TIniDocument& document) const {
-  if (!ReplaceFile(path_.string(), document.Text()).Ok()) ThrowWriteError();
+  const std::string text = document.Text();
+  // A file the next read would turn away loses every placement after it:
+  // the old file stays instead.
+  if (static_cast<off_t>(text.size()) > kMaxFileSize) ThrowWriteError();
+  if (!ReplaceFile(path_.string(), text).Ok()) ThrowWriteError();
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,

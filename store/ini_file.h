@@ -96,7 +96,8 @@ class TIniFile {
 
   // Replaces the file with the document's text. Throws EIniFileException
   // ("%s に書き込めません") on any failure, a read-only file or anything but
-  // a regular file in its place included; the old file is then untouched.
+  // a regular file in its place included, and a text larger than Read
+  // accepts (16 MiB); the old file is then untouched.
   void Write(const TIniDocument& document) const;
 
   // Profile-function style single calls, built on Read and Write.

@@ -1,13 +1,15 @@
 // The program's entry: the command line's options, then one copy at a time,
 // the application title, the main window and its event loop. Every path ends
-// with exit code 0, but for a start where no display can be reached and an
-// option's answer that cannot be written (exit code 1).
+// with exit code 0, but for a start where no display can be reached, an
+// option's answer that cannot be written, and a close that a signal asked
+// for in which a save failed (exit code 1).
 
 #include <QIcon>
 #include <QPixmap>
 #include <malloc.h>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 #include "ui/app/application.h"
 #include "ui/app/command_line.h"
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
   // own that nothing else reuses, and Qt's threads allocate little.
   mallopt(M_ARENA_MAX, 1);
   TFontConfigWarmUp fontConfig;
+  startup::IgnoreBadScaleFactor();
   std::unique_ptr<TApplication> application;
   {
     startup::TGuard guard;
@@ -43,6 +46,9 @@ int main(int argc, char** argv) {
   // only once the display is known to work, so a start that cannot show
   // anything leaves no trace.
   TInstanceLock lock;
+  if (!lock.Failure().empty()) {
+    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, lock.Failure().data(), lock.Failure().size());
+  }
 
   // Built from the compiled-in image: loading it by name would first load
   // every image-format plugin.
@@ -67,6 +73,8 @@ int main(int argc, char** argv) {
   // signal ends it at once as it always did.
   TSessionEnd sessionEnd;
   std::unique_ptr<TForm5> form;
+  // The placement's and the background's saves report through the hook.
+  bool saveFailed = false;
   try {
     SetApplicationTitle(ProgramTitle());
     // Read on another core while the window is built.
@@ -74,7 +82,10 @@ int main(int argc, char** argv) {
     form = std::make_unique<TForm5>();
     form->StartupPicture = std::move(startupPicture);
     StartupMark("window built");
-    form->ReportFailureHook = ShowException;
+    form->ReportFailureHook = [&saveFailed](std::exception_ptr failure) {
+      saveFailed = true;
+      ShowException(failure);
+    };
     sessionEnd.SetWindow(form.get());
     form->show();
     StartupMark("shown");
@@ -93,5 +104,7 @@ int main(int argc, char** argv) {
     form->hide();
     form.reset();  // FormDestroy saves the background; its failure is shown by the hook
   }
-  return 0;
+  // After an ordinary close the box has told the user; after a signal's
+  // only standard error did, and whoever sent the signal learns it here.
+  return saveFailed && ReportingToStandardError() ? 1 : 0;
 }

@@ -239,3 +239,22 @@ TEST_F(IniFileTest, ReadOnlyFileIsNotReplaced) {
   EXPECT_TRUE(fs::is_symlink(dir_ / "link.INI"));
   EXPECT_EQ(EntriesIn(dir_), 2u) << "temporary file left behind";
 }
+
+// A save that would make the file too large for the next read is refused:
+// the old file, just under the limit, stays and is still read.
+TEST_F(IniFileTest, WriteThatWouldPassTheReadLimitKeepsTheOldFile) {
+  const fs::path ini = dir_ / "calc.INI";
+  const std::string head = "[Other]\nx=1\n";
+  WriteAll(ini, head + std::string(16 * 1024 * 1024 - 101 - head.size(), ';') + "\n");
+  const TIniFile file(ini, "calc.INI");
+  ASSERT_TRUE(file.ReadIfReadable().has_value());
+  try {
+    file.WriteStrings("TForm5", {{"NormPos", std::string(80, '1')}, {"Visible", "0"}});
+    ADD_FAILURE() << "no exception";
+  } catch (const EIniFileException& e) {
+    EXPECT_EQ(e.Message(), "calc.INI に書き込めません");
+  }
+  EXPECT_EQ(fs::file_size(ini), 16u * 1024 * 1024 - 100);
+  EXPECT_EQ(file.ReadString("Other", "x", ""), "1");
+  EXPECT_EQ(EntriesIn(dir_), 1u) << "temporary file left behind";
+}

@@ -2,7 +2,8 @@
 # The calculator's menu and the X clipboard, through the real X server: the
 # menu opens on a right-click and on the Menu key, Copy puts the display's
 # number on the clipboard and the primary selection, Ctrl+V takes a number
-# that another program (xclip) holds and refuses anything else, and
+# that another program (xclip) holds and refuses anything else, an owner
+# that does not answer freezes nothing, and
 # --version answers while a copy runs, without its lock.
 set -euo pipefail
 source "$(dirname "$0")/lib/x11.bash"
@@ -25,11 +26,11 @@ wait_selection() {
   x11_poll 10 selection_holds "$1" "$2" ||
     x11_fail "the $1 selection holds '$(xclip -o -selection "$1" 2>/dev/null || true)', expected '$2'"
 }
-# Another program offers $1 on the clipboard, as a browser or an editor would.
+# Another program offers $1 on the clipboard, as a browser or an editor
+# would; its pid goes to offer_pid.
 offer() {
-  local pid
   printf '%s' "$1" >"$x11_tmp/offer.txt"
-  x11_spawn pid xclip -quiet -selection clipboard -i "$x11_tmp/offer.txt" >/dev/null 2>&1
+  x11_spawn offer_pid xclip -quiet -selection clipboard -i "$x11_tmp/offer.txt" >/dev/null 2>&1
   wait_selection clipboard "$1"
 }
 # Copies through the menu opened by the Menu key (C, its mnemonic) and
@@ -72,6 +73,17 @@ for refused in "1,5" "12 34" "abc" "0x10" "--5" "1e400"; do
   copy_expect 7
 done
 
+# An owner that does not answer (stopped) holds up nothing: each Ctrl+V
+# once blocked the window for Qt's clipboard timeout, ten of them for
+# nearly a minute. Keys typed after them, the menu and Copy are taken at
+# once, while the owner stays stopped; nothing is pasted.
+offer 5
+x11_signal STOP "$offer_pid"
+xdotool key a 3 ctrl+v ctrl+v ctrl+v ctrl+v ctrl+v ctrl+v ctrl+v ctrl+v ctrl+v ctrl+v 4
+copy_expect 34
+x11_signal CONT "$offer_pid"
+x11_kill "$offer_pid"
+
 # A second start with --version answers and ends; it takes no lock, so it
 # shows no "Application Already Running" box.
 out=$(timeout 20 "$RUMOKA_CALC" --version) || x11_fail "--version while a copy runs failed"
@@ -81,4 +93,17 @@ out=$(timeout 20 "$RUMOKA_CALC" --version) || x11_fail "--version while a copy r
 x11_helper close "$main"
 x11_wait_exit "$calc" 30 || x11_fail "the calculator did not end after its window was closed"
 [ "$x11_exit_code" = 0 ] || x11_fail "the calculator ended with $x11_exit_code"
+
+# A signal while pastes wait for a stopped owner ends the program at once.
+x11_start_program calc
+main=$(x11_wait_window "$title" 30) || x11_fail "the calculator shows no window again"
+x11_focus "$main"
+offer 6
+x11_signal STOP "$offer_pid"
+xdotool key ctrl+v ctrl+v ctrl+v ctrl+v ctrl+v ctrl+v ctrl+v ctrl+v ctrl+v ctrl+v
+x11_signal TERM "$calc"
+x11_wait_exit "$calc" 20 || x11_fail "SIGTERM did not end the calculator while its pastes waited for a stopped owner"
+[ "$x11_exit_code" = 0 ] || x11_fail "the calculator ended with $x11_exit_code on SIGTERM"
+x11_signal CONT "$offer_pid"
+x11_kill "$offer_pid"
 echo "PASS"

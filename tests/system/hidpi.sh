@@ -2,7 +2,7 @@
 # High-resolution screens: at a scale factor of 2 the window keeps its layout
 # in logical pixels and is exactly twice as large on the screen, and the
 # background picture is drawn pixel-doubled (each picture pixel a 2 x 2
-# block), not smoothed.
+# block), not smoothed. A factor that is no positive number is ignored.
 set -euo pipefail
 source "$(dirname "$0")/lib/x11.bash"
 x11_setup
@@ -45,6 +45,27 @@ run_at_scale() {
 run_at_scale 1
 w1=$size_w h1=$size_h
 [ "$w1" -gt "$client_w" ] && [ "$h1" -gt "$client_h" ] || x11_fail "window ${w1}x${h1} smaller than its client area"
+
+# A factor that is no positive number is ignored, with one line on stderr:
+# the window is as at scale 1, and its place and screen are saved as there.
+for bad in 0 nan; do
+  from=$(($(stat -c %s "$x11_tmp/program.log" 2>/dev/null || echo 0) + 1))
+  QT_SCALE_FACTOR=$bad x11_start_program pid
+  id=$(x11_wait_window "$title" 30) || x11_fail "no window at QT_SCALE_FACTOR=$bad"
+  read -r size_w size_h < <(window_size "$id")
+  [ "$size_w $size_h" = "$w1 $h1" ] || x11_fail "at QT_SCALE_FACTOR=$bad the window is ${size_w}x${size_h}, not ${w1}x${h1}"
+  x11_helper close "$id"
+  x11_wait_exit "$pid" 30 || x11_fail "the program did not end at QT_SCALE_FACTOR=$bad"
+  [ "$x11_exit_code" = 0 ] || x11_fail "the program ended with $x11_exit_code at QT_SCALE_FACTOR=$bad"
+  [ "$(tail -c "+$from" "$x11_tmp/program.log" | grep -c '^rumoka-calc: ')" = 1 ] &&
+    tail -c "+$from" "$x11_tmp/program.log" | grep -qx "rumoka-calc: QT_SCALE_FACTOR=$bad is not a positive number: ignored" ||
+    x11_fail "QT_SCALE_FACTOR=$bad: stderr says: $(tail -c "+$from" "$x11_tmp/program.log")"
+  ini="$XDG_CONFIG_HOME/$(basename "$RUMOKA_CALC").INI"
+  grep -qE '^NormPos\(1024x768\)=[0-9]{1,4},[0-9]{1,4},[0-9]{1,4},[0-9]{1,4}$' "$ini" ||
+    x11_fail "QT_SCALE_FACTOR=$bad saved: $(cat "$ini")"
+  rm -f "$x11_tmp/app/QOBAGRP.bmp"
+  rm -rf "${XDG_CONFIG_HOME:?}"/*
+done
 
 run_at_scale 2
 w2=$size_w h2=$size_h

@@ -2,7 +2,9 @@
 # A logout, `kill` or Ctrl+C ends the program as its close box does: SIGTERM,
 # SIGHUP and SIGINT, once or twice in a row, and SIGTERM while an error box is
 # open (also one that holds up the first show), each close the window, save
-# the placement and the background, free the lock and end with exit code 0.
+# the placement and the background, free the lock and end with exit code 0;
+# where the saves fail, the failures go to stderr, no box waits, and the exit
+# code is 1.
 set -euo pipefail
 source "$(dirname "$0")/lib/x11.bash"
 source "$(dirname "$0")/lib/fault.bash"
@@ -48,6 +50,39 @@ run_case SIGINT INT
 run_case "SIGTERM twice" "TERM TERM"
 run_case "SIGTERM then SIGHUP" "TERM HUP"
 run_case "SIGTERM over an error box" TERM divide_by_zero
+
+# Nothing can be saved (both files read-only, which even root leaves alone):
+# the signal still ends the program, no box waits for a click, each failure
+# is a line on stderr and the exit code says that something was not saved.
+# Also when the signal comes while the close box's error box waits (a
+# logout after a close): the box goes and its message reaches stderr.
+unsaved_case() {
+  local name=$1 close_first=$2 calc main from log
+  printf '[TForm5]\nShowCmd=1\n' >"$ini"
+  cp "$start_picture" "$saved"
+  chmod 0444 "$ini" "$saved"
+  from=$(($(stat -c %s "$x11_tmp/program.log") + 1))
+  x11_start_program calc
+  main=$(x11_wait_window "$title" 60) || x11_fail "$name: no window"
+  x11_wait_drawn "$main" 60 || x11_fail "$name: the window is not drawn"
+  if [ "$close_first" = yes ]; then
+    x11_helper close "$main"
+    x11_other_window "$title" "$main" 60 >/dev/null || x11_fail "$name: no box at the close"
+  fi
+  x11_signal TERM "$calc"
+  x11_wait_exit "$calc" 60 || x11_fail "$name: the program did not end (windows: $(x11_count_windows "$title"))"
+  [ "$x11_exit_code" = 1 ] || x11_fail "$name: the program ended with $x11_exit_code"
+  log=$(tail -c "+$from" "$x11_tmp/program.log")
+  grep -qxF "rumoka-calc: $ini に書き込めません." <<<"$log" || x11_fail "$name: the placement's failure is not on stderr: $log"
+  grep -qxF "rumoka-calc: ﾌｧｲﾙ $saved を作成できません." <<<"$log" ||
+    x11_fail "$name: the background's failure is not on stderr: $log"
+  [ "$(cat "$ini")" = "$(printf '[TForm5]\nShowCmd=1')" ] || x11_fail "$name: the placement file changed"
+  cmp -s "$start_picture" "$saved" || x11_fail "$name: the saved background changed"
+  chmod 0644 "$ini" "$saved"
+  echo "ok: $name"
+}
+unsaved_case "SIGTERM, nothing can be saved" no
+unsaved_case "SIGTERM over the close's error box" yes
 
 # SIGTERM while the start picture's error box holds up the first show,
 # before the event loop runs: the program still ends, and the broken

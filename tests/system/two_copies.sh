@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One copy at a time: a second copy shows "Application Already Running" under
 # the executable's name and ends with 0, leaving the first alone; a killed
-# copy leaves no lock behind.
+# copy leaves no lock behind; a folder in the lock file's place changes
+# nothing of that.
 set -euo pipefail
 source "$(dirname "$0")/lib/x11.bash"
 x11_setup
@@ -48,5 +49,19 @@ main=$(x11_wait_window "$title" 30) || x11_fail "no window after the previous co
 x11_helper close "$main"
 x11_wait_exit "$next" 30 || x11_fail "the copy after a killed one did not end"
 [ "$x11_exit_code" = 0 ] || x11_fail "the copy after a killed one ended with $x11_exit_code"
+
+# A folder planted in the lock file's place: both copies pass it over for the
+# same private fallback, and the second is still refused.
+rm -f "$XDG_RUNTIME_DIR/Single Instance Program.lock"
+mkdir "$XDG_RUNTIME_DIR/Single Instance Program.lock"
+x11_start_program first
+main=$(x11_wait_window "$title" 30) || x11_fail "no window with a folder in the lock file's place"
+x11_start_program second
+x11_wait_window "$box_title" 30 >/dev/null || x11_fail "a second copy ran beside the first with a folder in the lock's place"
+x11_signal TERM "$second"
+x11_wait_exit "$second" 30 || x11_fail "the refused copy did not end on SIGTERM"
+x11_helper close "$main"
+x11_wait_exit "$first" 30 || x11_fail "the first copy did not end"
+! grep -q 'no single-instance lock' "$x11_tmp/program.log" || x11_fail "a fallback was there: $(cat "$x11_tmp/program.log")"
 
 echo "PASS"

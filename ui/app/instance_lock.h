@@ -1,17 +1,25 @@
 #pragma once
 // The single-instance lock "Single Instance Program": a kernel file lock on a
-// file of that name in the user's runtime directory. The kernel drops it when
+// file of that name in a folder private to the user. The kernel drops it when
 // the process ends, however it ends, so a killed copy leaves nothing behind.
 
 #include <string>
+#include <vector>
 
 class TInstanceLock {
  public:
   static constexpr const char* kName = "Single Instance Program";
 
-  // Looks for and takes the lock in one atomic step, in `directory`, or in the
-  // user's runtime directory when `directory` is empty.
-  explicit TInstanceLock(std::string directory = {});
+  // Looks for and takes the lock in one atomic step, in the first of
+  // `places` (folders) that can hold the lock file: one that is not the
+  // user's own folder, or where a folder, a link or anything but a regular
+  // file stands in the file's place, or that cannot be written, is passed
+  // over for the next. Every copy tries the same places in the same order,
+  // so they meet at the same file.
+  explicit TInstanceLock(std::vector<std::string> places);
+  explicit TInstanceLock(std::string directory)
+      : TInstanceLock(std::vector<std::string>{std::move(directory)}) {}
+  TInstanceLock() : TInstanceLock(DefaultPlaces()) {}
   // The descriptor is left open on purpose: the lock goes with the process,
   // so that a copy started while this one is closing is refused too.
   ~TInstanceLock() = default;
@@ -20,15 +28,22 @@ class TInstanceLock {
 
   // Another process holds the lock: this copy must not run.
   bool HeldElsewhere() const { return held_elsewhere_; }
-  // This process holds the lock (false also when the lock file could not be
-  // made: the program then runs without a lock).
+  // This process holds the lock (false also when no place could hold it:
+  // the program then runs without a lock).
   bool Held() const { return fd_ >= 0; }
+  // Where no place could hold the lock: one line for stderr that says why
+  // for each; empty otherwise.
+  const std::string& Failure() const { return failure_; }
 
-  // The directory that holds the lock file: $XDG_RUNTIME_DIR, or else
-  // /tmp/rumoka-<uid>, made private to the user. Empty when neither is usable.
-  static std::string DefaultDirectory();
+  // $XDG_RUNTIME_DIR, then /tmp/rumoka-<uid>, then <data home>/rumoka-calc;
+  // the latter two are made private to the user where missing.
+  static std::vector<std::string> DefaultPlaces();
 
  private:
+  // Empty when the lock was taken or is held elsewhere; why not, otherwise.
+  std::string TryPlace(const std::string& folder);
+
   int fd_ = -1;
   bool held_elsewhere_ = false;
+  std::string failure_;
 };

@@ -14,6 +14,8 @@
 #include <QSessionManager>
 #endif
 
+#include "ui/report/error_box.h"
+
 namespace {
 
 constexpr std::array<int, 3> kSignals{SIGTERM, SIGHUP, SIGINT};
@@ -66,6 +68,7 @@ TSessionEnd::TSessionEnd(QObject* parent) : QObject(parent) {
 }
 
 TSessionEnd::~TSessionEnd() {
+  ReportToStandardError(false);
   if (g_pipe[1] < 0) return;
   for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
   g_writeFd = -1;
@@ -95,18 +98,21 @@ bool TSessionEnd::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TSessionEnd::RequestClose() {
-  if (closing_ || !window_) return;
-  closing_ = true;
-  // An open box or dialog would hold the event loop, and nobody is left to
-  // answer it: it goes as if cancelled (each of the program's boxes has a
-  // button that Esc presses).
+  // Whether or not a close is under way already (the user's, held up by a
+  // box about a failed save; or the shutdown after the loop), nobody is
+  // left to answer a box: what fails from now on goes to standard error,
+  // and a box that is open goes as if cancelled (each of the program's
+  // boxes has a button that Esc presses).
+  ReportToStandardError();
   for (int i = 0; i < 16; ++i) {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || modal == window_) break;
     modal->close();
     if (QApplication::activeModalWidget() == modal) break;  // it would not close
   }
-  if (window_) window_->close();
+  if (closing_ || !window_) return;
+  closing_ = true;
+  window_->close();
   // Ends the loop even where another top-level window is left open.
   if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }

@@ -3,7 +3,9 @@
 // logout, `kill`), SIGHUP (the terminal or session went away), SIGINT
 // (Ctrl+C) and the session manager's request to end the session. Each closes
 // the main window the normal way, so the placement and the background are
-// saved as at any close and the program ends with exit code 0.
+// saved as at any close and the program ends with exit code 0. From the
+// request on, failures are reported on standard error instead of in boxes
+// that nobody would click (ReportToStandardError in ui/report/error_box.h).
 //
 // The signal handler only writes the signal's number into a pipe; the event
 // loop reads it through a socket notifier and does the closing, since hardly
@@ -30,9 +32,10 @@ class TSessionEnd : public QObject {
   // that a signal during the shutdown that follows changes nothing.
   void SetWindow(QWidget* window);
 
-  // Closes the window as its close box does and ends the event loop. Only
-  // the first request does anything, and none once the window has begun to
-  // close by any other way.
+  // Closes the window as its close box does and ends the event loop; the
+  // window is closed by the first request only, and not at all once it has
+  // begun to close by another way. Every request dismisses the boxes that
+  // are open and sends the reports that follow to standard error.
   void RequestClose();
   bool Closing() const { return closing_; }
 

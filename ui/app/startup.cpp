@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QRegularExpression>
+#include <cmath>
 #include <cstdlib>
 #include <fontconfig/fontconfig.h>
 #include <system_error>
@@ -34,11 +36,82 @@ std::string DisplayProblem() {
   return line + ": set DISPLAY (X11) or WAYLAND_DISPLAY (Wayland) to a running display\n";
 }
 
+void WriteLine(const std::string& line) {
+  for (std::size_t done = 0; done < line.size();) {
+    const ssize_t n = ::write(STDERR_FILENO, line.data() + done, line.size() - done);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// The platform plugins named in Qt's messages of the kind `pattern`.
+QStringList PluginsNamed(const std::vector<THeldMessage>& held, const QString& pattern) {
+  const QRegularExpression re(pattern);
+  QStringList names;
+  for (const THeldMessage& m : held) {
+    if (const QRegularExpressionMatch match = re.match(m.text); match.hasMatch()) names << match.captured(1);
+  }
+  return names;
+}
+
+}  // namespace
+
+std::string StartFailureLine(const std::vector<THeldMessage>& held, const QString& fatal) {
+  const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+  if (chosen.isEmpty()) return DisplayProblem();
+  const std::string prefix = "rumoka-calc: QT_QPA_PLATFORM=" + chosen.toStdString() + ": ";
+  if (const QStringList missing =
+          PluginsNamed(held, QStringLiteral("Could not find the Qt platform plugin \"([^\"]*)\""));
+      !missing.isEmpty()) {
+    std::string line = prefix + "Qt has no platform plugin \"" +
+                       missing.join(u'"' + QStringLiteral(", \"")).toStdString() + '"';
+    const QRegularExpressionMatch available =
+        QRegularExpression(QStringLiteral("Available platform plugins are: ([^\n]*?)\\.?\\s*$")).match(fatal);
+    if (available.hasMatch()) line += " (it has: " + available.captured(1).toStdString() + ")";
+    return line + "\n";
+  }
+  const QStringList failed =
+      PluginsNamed(held, QStringLiteral("Could not load the Qt platform plugin \"([^\"]*)\""));
+  // X11's plugin fails where the display does: that line says it best.
+  if (failed.isEmpty() || failed.contains(QStringLiteral("xcb"))) return DisplayProblem();
+  // Qt's own reasons: its messages other than the plugin loader's summary.
+  QStringList reasons;
+  for (const THeldMessage& m : held) {
+    if (m.category != "qt.qpa.plugin" && !m.text.trimmed().isEmpty()) reasons << m.text.trimmed();
+  }
+  std::string line = prefix + "Qt's platform plugin \"" +
+                     failed.join(QStringLiteral("\", \"")).toStdString() + "\" did not start";
+  if (failed.first().startsWith(QStringLiteral("wayland"))) {
+    const QByteArray socket = qgetenv("WAYLAND_DISPLAY");
+    line += ": no Wayland compositor answers at " +
+            (socket.isEmpty() ? std::string("wayland-0") : socket.toStdString());
+  }
+  if (!reasons.isEmpty()) line += " (" + reasons.join(QStringLiteral("; ")).toStdString() + ")";
+  return line + "\n";
+}
+
+bool IgnoreBadScaleFactor() {
+  if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) return false;
+  const QString text = qEnvironmentVariable("QT_SCALE_FACTOR");
+  if (text.isEmpty()) {
+    qunsetenv("QT_SCALE_FACTOR");  // as if unset, which is what it means
+    return false;
+  }
+  bool ok = false;
+  const double factor = text.toDouble(&ok);
+  if (ok && std::isfinite(factor) && factor > 0) return false;
+  qunsetenv("QT_SCALE_FACTOR");
+  WriteLine("rumoka-calc: QT_SCALE_FACTOR=" + text.toStdString() + " is not a positive number: ignored\n");
+  return true;
+}
+
+namespace {
+
 void HoldMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtFatalMsg) {
     // Nothing has been written yet, the lock included: leave at once.
-    const std::string line = DisplayProblem();
-    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+    const std::string line = StartFailureLine(*g_held, text);
+    WriteLine(line);
     ::_exit(1);
   }
   g_held->push_back({type, context.category ? context.category : "", text});

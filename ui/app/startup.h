@@ -31,6 +31,19 @@ struct THeldMessage {
   QString text;
 };
 
+// The one line said when the application object could not be made, from
+// what Qt said meanwhile (`held`, then the fatal message). Where the user
+// chose the platform (QT_QPA_PLATFORM) and it is not X11's, its failure is
+// no display's: Qt's reason is said (no such plugin, no compositor);
+// otherwise the display named, or that none is.
+std::string StartFailureLine(const std::vector<THeldMessage>& held, const QString& fatal);
+
+// Qt takes any QT_SCALE_FACTOR, and one that is not a positive finite
+// number (0, "nan", a word) makes a window of no size whose place and
+// screen size are garbage. Such a factor is removed before the application
+// object is made, with one line on stderr; true if it was.
+bool IgnoreBadScaleFactor();
+
 // The application object is made while a guard lives.
 class TGuard {
  public:

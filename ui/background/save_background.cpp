@@ -2,13 +2,13 @@
 // replaces the old one whole (base/replace_file.h), or not at all.
 #include <new>
 #include <string>
-#include <sys/stat.h>
 
 #include "base/errors.h"
 #include "base/replace_file.h"
 #include "picture/bmp_writer.h"
 #include "ui/background/file_io.h"
 #include "ui/background/save_background.h"
+#include "ui/desktop/folders.h"
 
 using picture_io::MessagePath;
 using picture_io::NativePath;
@@ -35,12 +35,7 @@ void SaveBackground(const TImage& image, const QString& path) {
 
 void SaveBackgroundForNextStart(const TImage& image, const QString& dir) {
   if (!image.HasBitmap()) return;
-  // Each missing folder on the way, made as the XDG rules ask: 0700.
-  const std::string native = picture_io::NativePath(dir);
-  for (std::string::size_type slash = 1; !native.empty() && slash != std::string::npos;) {
-    slash = native.find('/', slash + 1);
-    // A folder that cannot be made shows as the save's failure, with its path.
-    ::mkdir(native.substr(0, slash).c_str(), 0700);
-  }
+  // A folder that cannot be made shows as the save's failure, with its path.
+  MakeMissingFolders(picture_io::NativePath(dir));
   SaveBackground(image, SavedBackgroundPath(dir));
 }

@@ -1,6 +1,7 @@
 #include "ui/desktop/folders.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -58,4 +59,13 @@ QString ExecutableDir() {
   if (slash < 0) return QStringLiteral(".");
   if (slash == 0) return QStringLiteral("/");
   return exe.left(slash);
+}
+
+void MakeMissingFolders(const fs::path& folder) {
+  const std::string native = folder.native();
+  // From the first component on, relative or absolute.
+  for (std::string::size_type slash = 0; !native.empty() && slash != std::string::npos;) {
+    slash = native.find('/', slash + 1);
+    ::mkdir(native.substr(0, slash).c_str(), 0700);
+  }
 }

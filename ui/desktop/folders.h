@@ -25,3 +25,10 @@ std::filesystem::path ExecutablePath();
 // The executable's folder, without a trailing "/" (except "/"); "." when
 // the executable's path is unknown.
 QString ExecutableDir();
+
+// Makes each missing folder on the way to `folder`, as the XDG rules ask of
+// a program that writes into its base folders: mode 0700, so that what the
+// program keeps there is private from the start. Folders that exist keep
+// their mode. One that cannot be made shows later, as the failure of what
+// is written into it.
+void MakeMissingFolders(const std::filesystem::path& folder);

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -80,6 +81,30 @@ class TPlaceWatch final : public QObject {
 
 }  // namespace
 
+std::optional<std::pair<int, int>> PlaceOnScreens(int left, int top, int width, int height,
+                                                  const std::vector<TDesktopRect>& screens) {
+  // In 64 bits: a stored left of INT_MAX plus the width must not wrap round
+  // onto the screen.
+  using wide = long long;
+  const wide x0 = left, y0 = top, x1 = x0 + std::max(width, 0), y1 = y0 + std::max(height, 0);
+  const TDesktopRect* best = nullptr;
+  wide bestArea = 0;
+  for (const TDesktopRect& s : screens) {
+    const wide w = std::min(x1, wide(s.Left) + s.Width) - std::max(x0, wide(s.Left));
+    const wide h = std::min(y1, wide(s.Top) + s.Height) - std::max(y0, wide(s.Top));
+    if (w <= 0 || h <= 0 || w * h <= bestArea) continue;
+    best = &s;
+    bestArea = w * h;
+  }
+  if (best == nullptr) return std::nullopt;
+  // The far edge first, then the near one: a window larger than the screen
+  // keeps its top-left corner on it.
+  const auto onto = [](wide from, wide size, wide start, wide extent) {
+    return static_cast<int>(std::max(start, std::min(from, start + extent - size)));
+  };
+  return std::pair(onto(x0, x1 - x0, best->Left, best->Width), onto(y0, y1 - y0, best->Top, best->Height));
+}
+
 std::string ScreenSuffix(int width, int height) {
   return "(" + std::to_string(width) + "x" + std::to_string(height) + ")";
 }
@@ -121,17 +146,20 @@ TRestoreDecision DecidePlacement(const TIniDocument& doc, const TScreenInfo& scr
 
 std::vector<std::pair<std::string, std::string>> PlacementKeys(const TPlacementSnapshot& s) {
   const std::string suffix = ScreenSuffix(s.Screen.Width, s.Screen.Height);
+  // A screen of no size is none that a later start could match, and what
+  // was measured on it means nothing: only the keys without it are written.
+  const bool screen = s.Screen.Width > 0 && s.Screen.Height > 0;
   // The program never has a minimised or maximised position of its own;
   // -1 in every field is what Windows stores for "not set".
   const std::string min_max = FormatRect({-1, -1, -1, -1});
   const std::string norm = FormatRect(s.NormPos);
   // Without a known position, the position and the pixels per inch that a
   // restore checks it against are left as the file has them.
-  const bool known = s.PositionKnown;
+  const bool known = s.PositionKnown && screen;
   std::vector<std::pair<std::string, std::string>> keys{{kFlags, std::to_string(s.Flags)},
                                                         {kShowCmd, std::to_string(s.ShowCmd)}};
   if (known) keys.emplace_back(kPixelsPerInch, std::to_string(s.Screen.PixelsPerInch));
-  keys.emplace_back(kMinMaxPos + suffix, min_max);
+  if (screen) keys.emplace_back(kMinMaxPos + suffix, min_max);
   keys.emplace_back(kMinMaxPos, min_max);
   if (known) {
     keys.emplace_back(kNormPos + suffix, norm);
@@ -190,16 +218,18 @@ bool TFormStorage::RestorePlacement() {
 
   bool applied = false;
   if (decision.TopLeft && can_place_) {
-    const QRect frame(QPoint(decision.TopLeft->first, decision.TopLeft->second),
-                      form_.frameGeometry().size());
+    std::vector<TDesktopRect> screens;
+    for (QScreen* screen : QGuiApplication::screens()) {
+      const QRect r = screen->geometry();
+      screens.push_back({r.left(), r.top(), r.width(), r.height()});
+    }
+    const QSize size = form_.frameGeometry().size();
     // Like Windows, never bring a window back where no screen shows it (a
     // monitor that has gone): it is centred instead.
-    for (QScreen* screen : QGuiApplication::screens()) {
-      if (screen->geometry().intersects(frame)) {
-        form_.move(frame.topLeft());
-        applied = true;
-        break;
-      }
+    if (const auto place = PlaceOnScreens(decision.TopLeft->first, decision.TopLeft->second, size.width(),
+                                          size.height(), screens)) {
+      form_.move(place->first, place->second);
+      applied = true;
     }
   }
   restored_ = true;
@@ -240,8 +270,7 @@ void TFormStorage::SaveAtDestroy() {
 
 void TFormStorage::Save(bool visible) {
   const TIniFile file(path_);
-  std::error_code ec;
-  fs::create_directories(path_.parent_path().empty() ? fs::path(".") : path_.parent_path(), ec);
+  if (!path_.parent_path().empty()) MakeMissingFolders(path_.parent_path());
   // A file we cannot read is not replaced by one that lost its contents.
   std::optional<TIniDocument> stored = file.ReadIfReadable();
   if (!stored) throw EIniFileException(msg::Format(msg::kIniWriteError, file.DisplayName()));

@@ -45,6 +45,23 @@ struct TRestoreDecision {
 TRestoreDecision DecidePlacement(const TIniDocument& doc, const TScreenInfo& screen,
                                  const char* section = kPlacementSection);
 
+// A rectangle on the desktop: left, top, width, height.
+struct TDesktopRect {
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+};
+
+// Where a window of `width` x `height` stored at `left`, `top` is brought
+// back: wholly on the screen that shows the most of it, moved as little as
+// needed (to that screen's top-left corner where it is larger than the
+// screen); nullopt where no screen shows any of it (a monitor that has
+// gone), and the window is centred instead. Any int is taken without
+// overflow.
+std::optional<std::pair<int, int>> PlaceOnScreens(int left, int top, int width, int height,
+                                                  const std::vector<TDesktopRect>& screens);
+
 // Parses "%d,%d,%d,%d"; nullopt unless it is exactly four integers.
 std::optional<std::array<int, 4>> ParseRect(std::string_view text);
 
@@ -63,7 +80,8 @@ struct TPlacementSnapshot {
 
 // The keys of a save, in the order they are written. Without a known
 // position the position keys and the pixels per inch they go with are left
-// out, so that a position stored where it was known stays as it was.
+// out, so that a position stored where it was known stays as it was; on a
+// screen of no size, so is every key that would name it.
 std::vector<std::pair<std::string, std::string>> PlacementKeys(const TPlacementSnapshot& snapshot);
 
 // The default file: <config folder>/<executable name with extension .INI>.

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QWidget>
 #include <new>
+#include <unistd.h>
 
 #include "base/errors.h"
 #include "ui/report/app_title.h"
@@ -24,6 +25,18 @@ TErrorReporter& Reporter() {
 // itself causes must not nest them without end.
 int g_boxDepth = 0;
 constexpr int kMaxBoxDepth = 8;
+
+bool g_toStandardError = false;
+
+void WriteToStandardError(const QString& text) {
+  const QByteArray line = "rumoka-calc: " + text.toUtf8() + '\n';
+  for (qsizetype done = 0; done < line.size();) {
+    const ssize_t n =
+        ::write(STDERR_FILENO, line.constData() + done, static_cast<size_t>(line.size() - done));
+    if (n <= 0) return;  // nowhere to say it
+    done += n;
+  }
+}
 
 QString TextOf(std::exception_ptr failure) {
   try {
@@ -78,12 +91,20 @@ std::string ErrorText(std::string message) {
   return message;
 }
 
+void ReportToStandardError(bool on) noexcept { g_toStandardError = on; }
+
+bool ReportingToStandardError() noexcept { return g_toStandardError; }
+
 void ShowException(std::exception_ptr failure) noexcept {
   if (!failure) return;
   try {
+    const QString text = TextOf(failure);
+    if (g_toStandardError) {
+      WriteToStandardError(text);
+      return;
+    }
     // Whoever holds the mouse would otherwise keep it while the box is up.
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-    const QString text = TextOf(failure);
     if (g_boxDepth >= kMaxBoxDepth) return;
     ++g_boxDepth;
     struct TDepthGuard {
@@ -95,6 +116,8 @@ void ShowException(std::exception_ptr failure) noexcept {
     } else {
       ShowErrorBox(caption, text);
     }
+    // Dismissed by a signal's close, unread.
+    if (g_toStandardError) WriteToStandardError(text);
   } catch (...) {
     // A report that fails itself (no memory for the box) has nowhere to go.
   }

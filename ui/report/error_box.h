@@ -22,6 +22,14 @@ TErrorReporter SetErrorReporter(TErrorReporter reporter);
 // before. Never throws.
 void ShowException(std::exception_ptr failure) noexcept;
 
+// From a close that a signal or the end of the session asked for on, nobody
+// is left to click a box, and one that waited would hold the program until
+// it is killed: each report goes to standard error as one line instead. A
+// box open at that moment is dismissed by the close, and its message goes
+// there too. Switched off only with the watch of the signals itself.
+void ReportToStandardError(bool on = true) noexcept;
+bool ReportingToStandardError() noexcept;
+
 // The text shown for a message: "." is appended when the message is not
 // empty and its last character sorts after "."; a multi-byte UTF-8 character
 // is compared by its first byte, so a message ending in Japanese gets one.

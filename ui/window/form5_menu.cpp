@@ -3,6 +3,7 @@
 // run the keys' own handlers.
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QPointer>
 
 #include "core/clipboard_text.h"
 #include "ui/accessibility/accessibility.h"
@@ -31,7 +32,12 @@ TCalculatorMenu* TForm5::CalculatorMenu() {
   // What the items show follows the window and the clipboard as they are now.
   connect(&menu, &QMenu::aboutToShow, this, [this] {
     calculator_menu_->Copy->setEnabled(CopiedText(main_text_).has_value());
-    calculator_menu_->Paste->setEnabled(NumberOnClipboard().has_value());
+    // Greyed until the clipboard's owner has answered.
+    calculator_menu_->Paste->setEnabled(false);
+    AskClipboardNumber(calculator_menu_,
+                       [paste = QPointer<QAction>(calculator_menu_->Paste)](std::optional<double> n) {
+                         if (paste) paste->setEnabled(n.has_value());
+                       });
     calculator_menu_->PlainLook->setChecked(!PictureMode());
   });
   return calculator_menu_;
@@ -65,7 +71,10 @@ void TForm5::MenuCopyClick(QObject*) {
   Announce(this, QStringLiteral("Copied ") + copied);
 }
 
+// The number lands when the clipboard's owner answers; keys typed meanwhile
+// are taken at once.
 void TForm5::MenuPasteClick(QObject*) {
-  const std::optional<double> number = NumberOnClipboard();
-  if (number) EnterNumber(*number);
+  AskClipboardNumber(this, [this](std::optional<double> number) {
+    if (number) RunReporting([&] { EnterNumber(*number); });
+  });
 }

@@ -8,7 +8,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "ui/app/instance_lock.h"
 
@@ -82,40 +85,114 @@ TEST_F(InstanceLockTest, LockOutlivesItsObjectUntilTheProcessEnds) {
   EXPECT_TRUE(second.HeldElsewhere());
 }
 
-TEST_F(InstanceLockTest, UnusableLockFileMeansRunningWithoutLock) {
-  // A link planted in place of the lock file is not followed.
+// What cannot hold the lock file is passed over for the next place, the
+// same for every copy, so two copies still meet at one file: a link or a
+// folder in the file's place, a folder that is not the user's alone.
+TEST_F(InstanceLockTest, UnusablePlaceFallsBackToTheNext) {
+  const std::string fallback = dir_ + "/fallback";
   const fs::path target = fs::path(dir_) / "elsewhere";
-  fs::create_symlink(target, fs::path(dir_) / "Single Instance Program.lock");
-  TInstanceLock lock(dir_);
-  EXPECT_FALSE(lock.Held());
-  EXPECT_FALSE(lock.HeldElsewhere());
-  EXPECT_FALSE(fs::exists(target));
-
-  TInstanceLock missing(dir_ + "/no/such/dir");
-  EXPECT_FALSE(missing.Held());
-  EXPECT_FALSE(missing.HeldElsewhere());
+  struct Case {
+    const char* name;
+    std::function<std::string()> plant;  // the place to pass over
+    bool rootWrites = false;             // root writes there all the same: no case for root
+  };
+  const Case cases[] = {
+      {"a link in the file's place",
+       [&] {
+         const std::string place = dir_ + "/link";
+         fs::create_directory(place);
+         fs::create_symlink(target, place + "/Single Instance Program.lock");
+         return place;
+       }},
+      {"a folder in the file's place",
+       [&] {
+         const std::string place = dir_ + "/folder";
+         fs::create_directories(place + "/Single Instance Program.lock");
+         return place;
+       }},
+      {"a folder others may write",
+       [&] {
+         const std::string place = dir_ + "/shared";
+         fs::create_directory(place);
+         fs::permissions(place, fs::perms(0777));
+         return place;
+       }},
+      {"another user's folder (root only: others cannot give one away)",
+       [&] {
+         const std::string place = dir_ + "/theirs";
+         fs::create_directory(place);
+         fs::permissions(place, fs::perms(0700));
+         if (geteuid() != 0) return dir_ + "/shared";  // the case before, again
+         EXPECT_EQ(chown(place.c_str(), 65534, 65534), 0);
+         return place;
+       }},
+      {"a link to a folder",
+       [&] {
+         const std::string place = dir_ + "/folder-link";
+         fs::create_directory_symlink(dir_, place);
+         return place;
+       }},
+      {"a folder that cannot be written",
+       [&] {
+         const std::string place = dir_ + "/read-only";
+         fs::create_directory(place);
+         fs::permissions(place, fs::perms(0500));
+         return place;
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.rootWrites && geteuid() == 0) continue;
+    const std::string passed = c.plant();
+    {
+      TInstanceLock first(std::vector<std::string>{passed, fallback});
+      EXPECT_TRUE(first.Held());
+      EXPECT_EQ(first.Failure(), "");
+      TInstanceLock second(std::vector<std::string>{passed, fallback});
+      EXPECT_TRUE(second.HeldElsewhere());
+    }
+    EXPECT_TRUE(fs::is_regular_file(fallback + "/Single Instance Program.lock"));
+    EXPECT_EQ(fs::status(fallback).permissions(), fs::perms(0700));
+    EXPECT_FALSE(fs::exists(target));
+    fs::remove_all(fallback);
+  }
 }
 
-TEST_F(InstanceLockTest, DirectoryIsTheRuntimeDirOrAPrivateFallback) {
+// Where no place is left, the program runs without a lock and says why.
+TEST_F(InstanceLockTest, NoPlaceLeftIsSaid) {
+  fs::create_directories(fs::path(dir_) / "Single Instance Program.lock");
+  const std::string file = dir_ + "/plain";
+  fs::create_directory(file + "-dir");
+  { std::ofstream(file) << "x"; }
+  TInstanceLock lock(std::vector<std::string>{dir_, file + "/under"});
+  EXPECT_FALSE(lock.Held());
+  EXPECT_FALSE(lock.HeldElsewhere());
+  EXPECT_EQ(lock.Failure(),
+            "rumoka-calc: no single-instance lock (" + dir_ +
+                "/Single Instance Program.lock: Is a directory; " + file +
+                "/under: not a folder of this user's alone): a second copy would not be refused\n");
+}
+
+// $XDG_RUNTIME_DIR first, then /tmp/rumoka-<uid>, then the data folder.
+TEST_F(InstanceLockTest, PlacesAreTheRuntimeDirThenPrivateFallbacks) {
   const char* saved = std::getenv("XDG_RUNTIME_DIR");
   const std::string savedValue = saved ? saved : "";
-
-  chmod(dir_.c_str(), 0700);
+  const char* savedData = std::getenv("XDG_DATA_HOME");
+  const std::string savedDataValue = savedData ? savedData : "";
   setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-  EXPECT_EQ(TInstanceLock::DefaultDirectory(), dir_);
-
-  // Others may write there: not ours to trust.
-  chmod(dir_.c_str(), 0777);
-  const std::string fallback = "/tmp/rumoka-" + std::to_string(geteuid());
-  EXPECT_EQ(TInstanceLock::DefaultDirectory(), fallback);
+  setenv("XDG_DATA_HOME", (dir_ + "/data").c_str(), 1);
+  const std::string tmp = "/tmp/rumoka-" + std::to_string(geteuid());
+  EXPECT_EQ(TInstanceLock::DefaultPlaces(),
+            (std::vector<std::string>{dir_, tmp, dir_ + "/data/rumoka-calc"}));
   unsetenv("XDG_RUNTIME_DIR");
-  EXPECT_EQ(TInstanceLock::DefaultDirectory(), fallback);
-  struct stat st {};
-  ASSERT_EQ(lstat(fallback.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISDIR(st.st_mode));
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
-
+  EXPECT_EQ(TInstanceLock::DefaultPlaces(), (std::vector<std::string>{tmp, dir_ + "/data/rumoka-calc"}));
   if (saved) setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
+  if (savedData) {
+    setenv("XDG_DATA_HOME", savedDataValue.c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
 }
 
 }  // namespace

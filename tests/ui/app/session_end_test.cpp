@@ -8,10 +8,15 @@
 #include <QPushButton>
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
 #include <functional>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "base/errors.h"
 #include "ui/app/session_end.h"
+#include "ui/report/error_box.h"
 
 namespace {
 
@@ -69,30 +74,65 @@ TEST(SessionEnd, EachSignalClosesTheWindowOnceAndEndsTheLoop) {
   }
 }
 
-// A signal while the close itself waits (an error box of the placement save)
-// changes nothing: the close goes on and ends as it would have.
-TEST(SessionEnd, SignalDuringTheCloseChangesNothing) {
+// What is written to standard error while one lives.
+class TCapturedStandardError {
+ public:
+  TCapturedStandardError() : file_(std::tmpfile()), saved_(::dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    ::dup2(::fileno(file_), STDERR_FILENO);
+  }
+  ~TCapturedStandardError() {
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    std::fclose(file_);
+  }
+  // Our lines only: Qt's platform plugin has its own say.
+  std::string Lines() const {
+    std::string text, line;
+    std::rewind(file_);
+    for (int c; (c = std::fgetc(file_)) != EOF;) {
+      line += static_cast<char>(c);
+      if (c != '\n') continue;
+      if (line.starts_with("rumoka-calc: ")) text += line;
+      line.clear();
+    }
+    return text;
+  }
+
+ private:
+  std::FILE* file_;
+  int saved_;
+};
+
+// A signal while the close waits for a click on a box about a failed save
+// (a logout after the close box): the box goes, its message and every later
+// report go to standard error, and nothing waits for a click any more.
+TEST(SessionEnd, SignalDuringTheCloseDismissesItsBoxAndReportsOnStandardError) {
+  const TCapturedStandardError captured;
   TCountingWindow window;
   window.show();
-  TSessionEnd end;
-  end.SetWindow(&window);
-  bool boxStayed = false;
-  window.OnClose = [&] {
-    QMessageBox box(QMessageBox::Critical, "t", "saving failed", QMessageBox::Ok);
-    QTimer::singleShot(0, [&] {
-      std::raise(SIGTERM);
-      // Let the notifier see the byte; the box must stay.
-      QTimer::singleShot(200, [&] {
-        boxStayed = box.isVisible();
-        box.accept();
-      });
-    });
-    box.exec();
-  };
-  const int result = RunLoop([&] { window.close(); });
-  EXPECT_EQ(result, 0);
-  EXPECT_TRUE(boxStayed);
-  EXPECT_EQ(window.Closes, 1);
+  bool boxed = false;
+  {
+    TSessionEnd end;
+    end.SetWindow(&window);
+    window.OnClose = [&] {
+      QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+      ShowException(std::make_exception_ptr(EIniFileException("calc.INI に書き込めません")));
+    };
+    const int result = RunLoop([&] { window.close(); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(window.Closes, 1);
+    EXPECT_TRUE(ReportingToStandardError());
+    // The background's save after the loop: no box, not even a test's.
+    const TErrorReporter previous = SetErrorReporter([&](const QString&, const QString&) { boxed = true; });
+    ShowException(std::make_exception_ptr(EFCreateError("ﾌｧｲﾙ /x/QOBAGRP.bmp を作成できません")));
+    SetErrorReporter(previous);
+  }
+  EXPECT_FALSE(boxed);
+  EXPECT_FALSE(ReportingToStandardError()) << "left on after the watch ended";
+  EXPECT_EQ(captured.Lines(),
+            "rumoka-calc: calc.INI に書き込めません.\n"
+            "rumoka-calc: ﾌｧｲﾙ /x/QOBAGRP.bmp を作成できません.\n");
 }
 
 // A box left open when the signal comes (a calculator error, say) is closed

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -85,6 +87,20 @@ TEST(PlacementKeys, SaveWritesTheKeysInOrder) {
             "MinMaxPos(1024x768)=-1,-1,-1,-1\n"
             "MinMaxPos=-1,-1,-1,-1\n"
             "Visible=0\n");
+  // A screen of no size (a scale factor Qt should never have taken): no key
+  // names it, and no position measured on it is kept.
+  snapshot.PositionKnown = true;
+  snapshot.Screen = {-2147483648, -2147483648, 96};
+  snapshot.NormPos = {1073741632, 1073741632, 1073742014, 1073741952};
+  EXPECT_EQ(saved(),
+            "[Other]\n"
+            "x=1\n"
+            "\n"
+            "[TForm5]\n"
+            "Flags=0\n"
+            "ShowCmd=2\n"
+            "MinMaxPos=-1,-1,-1,-1\n"
+            "Visible=0\n");
 }
 
 TEST(DecidePlacement, Table) {
@@ -130,6 +146,70 @@ TEST(DecidePlacement, Table) {
     EXPECT_EQ(d.TopLeft, c.pos) << c.ini;
     EXPECT_EQ(d.Start, c.start) << c.ini;
   }
+}
+
+// A stored place comes back wholly on the screen that shows most of the
+// window, moved as little as needed; none that no screen shows, whatever
+// the numbers (the sums of a far place and the size must not wrap round).
+TEST(PlaceOnScreens, Table) {
+  using P = std::optional<std::pair<int, int>>;
+  const std::vector<TDesktopRect> one{{0, 0, 1280, 1024}};
+  // Two side by side, the right one smaller and lower down.
+  const std::vector<TDesktopRect> two{{0, 0, 1920, 1080}, {1920, 200, 1024, 768}};
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  struct Case {
+    const char* name;
+    int left, top;
+    const std::vector<TDesktopRect>& screens;
+    P expected;
+  };
+  const Case cases[] = {
+      {"inside stays", 30, 40, one, P{{30, 40}}},
+      {"at the corner stays", 900, 728, one, P{{900, 728}}},
+      {"saved on a larger screen", 1130, 924, one, P{{900, 728}}},
+      {"off the left and top", -100, -50, one, P{{0, 0}}},
+      {"wholly off", 1280, 0, one, std::nullopt},
+      {"far off", -30000, -30000, one, std::nullopt},
+      {"INT_MAX", kMax, kMax, one, std::nullopt},
+      {"INT_MIN", kMin, kMin, one, std::nullopt},
+      {"INT_MAX beside INT_MIN", kMax - 100, kMin, one, std::nullopt},
+      {"mostly on the right screen", 2700, 100, two, P{{2564, 200}}},
+      {"mostly on the left screen", 1700, 900, two, P{{1540, 784}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlaceOnScreens(c.left, c.top, 380, 296, c.screens), c.expected) << c.name;
+  }
+  // Larger than its screen: the top-left corner on it.
+  EXPECT_EQ(PlaceOnScreens(500, 500, 2000, 2000, one), P({0, 0}));
+}
+
+// The restore applies that rule: a place the screen shows only a corner of
+// comes back whole, and the far place of a broken file is not applied.
+TEST_F(FormStorageTest, RestoredWindowIsWhollyOnTheScreen) {
+  const TScreenInfo screen = PrimaryScreen();
+  const std::string ppi = std::to_string(screen.PixelsPerInch);
+  const QRect frame = form_.frameGeometry();
+  WriteAll(ini_, "[TForm5]\nPixelsPerInch=" + ppi + "\nNormPos=" + std::to_string(screen.Width - 150) + "," +
+                     std::to_string(screen.Height - 100) + ",0,0\n");
+  ASSERT_TRUE(storage_.RestorePlacement());
+  EXPECT_EQ(form_.frameGeometry().topLeft(),
+            QPoint(screen.Width - frame.width(), screen.Height - frame.height()));
+
+  WriteAll(ini_, "[TForm5]\nPixelsPerInch=" + ppi + "\nNormPos=2147483647,2147483647,0,0\n");
+  EXPECT_FALSE(storage_.RestorePlacement());
+}
+
+// The placement's folder is made as the saved background's is: 0700 for
+// each missing one, the folders that exist left as they are.
+TEST_F(FormStorageTest, MissingFoldersAreMadePrivate) {
+  fs::permissions(dir_, fs::perms(0755));
+  storage_.SetIniPath(dir_ / "config" / "sub" / "rumoka-calc.INI");
+  storage_.RestorePlacement();
+  storage_.SaveAtClose();
+  EXPECT_TRUE(fs::exists(dir_ / "config" / "sub" / "rumoka-calc.INI"));
+  EXPECT_EQ(fs::status(dir_ / "config").permissions(), fs::perms(0700));
+  EXPECT_EQ(fs::status(dir_ / "config" / "sub").permissions(), fs::perms(0700));
+  EXPECT_EQ(fs::status(dir_).permissions(), fs::perms(0755));
 }
 
 TEST_F(FormStorageTest, RestoresPositionAndSavesTheFrame) {
