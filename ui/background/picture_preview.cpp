@@ -84,7 +84,7 @@ class TPreviewArea : public QFrame {
 
 QImage LoadPreviewImage(const QString& path) {
   try {
-    std::optional<picture_io::UniqueFd> fd = picture_io::OpenRegularFile(path);
+    std::optional<picture_io::UniqueFd> fd = picture_io::OpenRegularFile(QFile::encodeName(path));
     if (!fd) return {};
     QFile file;
     if (!file.open(fd->Get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return {};

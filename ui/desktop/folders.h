@@ -4,7 +4,7 @@
 // else the user's entry in the password database where that is.
 #pragma once
 
-#include <QString>
+#include <QByteArray>
 #include <filesystem>
 
 // $XDG_CONFIG_HOME where it is absolute (a relative one is invalid and
@@ -22,6 +22,7 @@ std::filesystem::path RuntimeDir();
 // the first call that finds it.
 std::filesystem::path ExecutablePath();
 
-// The executable's folder, without a trailing "/" (except "/"); "." when
-// the executable's path is unknown.
-QString ExecutableDir();
+// The executable's folder as the file system names it (bytes, which need
+// not be UTF-8), without a trailing "/" (except "/"); "." when the
+// executable's path is unknown.
+QByteArray ExecutableDir();
