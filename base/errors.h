@@ -30,6 +30,7 @@ inline constexpr std::string_view kWriteError = "ｽﾄﾘｰﾑへの書き込�
 inline constexpr std::string_view kFOpenError = "ﾌｧｲﾙ %s は開けません";
 inline constexpr std::string_view kFCreateError = "ﾌｧｲﾙ %s を作成できません";
 inline constexpr std::string_view kJpegError = "JPEG error #%d";
+inline constexpr std::string_view kJpegTooManyScans = "JPEG ﾌｧｲﾙのｽｷｬﾝが %d を超えています";
 inline constexpr std::string_view kIniWriteError = "%s に書き込めません";
 inline constexpr std::string_view kOutOfMemory = "ﾒﾓﾘが足りません";
 inline constexpr std::string_view kAlreadyRunning = "Application Already Running";

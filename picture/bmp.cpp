@@ -352,12 +352,14 @@ void DecodeRunLength(Reader& in, const Picture& pic, StretchCanvas& canvas) {
 
 }  // namespace
 
-void DrawBmp(ByteSource& src, Raster& dst) {
+void DrawBmp(ByteSource& src, Raster& dst, BmpSize* size) {
   try {
     Reader in(src);
     Header h;
     Picture pic;
     if (!ReadHeaders(in, h, pic)) return;
+    // Both at most kMaxSide.
+    if (size != nullptr) *size = {int(pic.width), int(pic.rows)};
     StretchCanvas canvas(pic.width, pic.rows, dst.bitsPerPixel);
     if (h.compression == kRle8 || h.compression == kRle4)
       DecodeRunLength(in, pic, canvas);

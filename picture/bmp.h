@@ -8,7 +8,13 @@
 #include "picture/byte_source.h"
 #include "picture/raster.h"
 
+// A picture's own size, as its header gives it.
+struct BmpSize {
+  int width = 0, height = 0;
+};
+
 // Draws a BMP stretched over the whole of dst. Throws EInvalidGraphic,
 // EReadError or EOutOfMemory; dst is unchanged on failure. Zero bytes are an
-// empty picture that draws nothing.
-void DrawBmp(ByteSource& src, Raster& dst);
+// empty picture that draws nothing. The picture's size goes to *size, when
+// given, once the headers are read.
+void DrawBmp(ByteSource& src, Raster& dst, BmpSize* size = nullptr);

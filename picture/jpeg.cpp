@@ -4,6 +4,7 @@
 // Whatever the longjmp passes over holds nothing with a destructor; the
 // decompressor itself is released by an RAII holder further out.
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csetjmp>
@@ -26,9 +27,13 @@ namespace {
 
 using codec_detail::StretchCanvas;
 
+// Why a decode was stopped from outside the library's own errors.
+enum class Stop { kNone, kCancelled, kTooManyScans };
+
 struct ErrorManager {
   jpeg_error_mgr pub;  // first, so the library's pointer is also ours
   std::jmp_buf jump;
+  Stop stop = Stop::kNone;
 };
 
 [[noreturn]] void ErrorExit(j_common_ptr cinfo) {
@@ -57,6 +62,31 @@ struct Decompressor {
 };
 
 [[noreturn]] void ThrowJpeg(int code) { throw EJPEG(msg::Format(msg::kJpegError, std::to_string(code))); }
+
+// Called by the library at every scan and every row of a pass. A picture's
+// work is bounded by its size only as long as its scans are: a progressive
+// file of empty scans costs a pass over the whole coefficient buffer each,
+// for a few bytes. Capped as libjpeg-turbo's own tools cap it; a caller
+// that no longer wants the picture stops it here too.
+struct Progress {
+  jpeg_progress_mgr pub;  // first, so the library's pointer is also ours
+  const std::atomic<bool>* cancel = nullptr;
+
+  static void Monitor(j_common_ptr cinfo) {
+    const Progress& self = *reinterpret_cast<const Progress*>(cinfo->progress);
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    if (self.cancel != nullptr && self.cancel->load(std::memory_order_relaxed)) {
+      err->stop = Stop::kCancelled;
+    } else if (cinfo->is_decompressor &&
+               reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans) {
+      err->stop = Stop::kTooManyScans;
+    } else {
+      return;
+    }
+    ErrorExit(cinfo);
+  }
+  explicit Progress(const std::atomic<bool>* flag) : pub{}, cancel(flag) { pub.progress_monitor = Monitor; }
+};
 
 // Runs body(d, context) with d's error manager armed. Returns -1 when the
 // body completes, the library's message number when it fails. C++
@@ -134,12 +164,14 @@ struct Input {
   const std::vector<std::uint8_t>* bytes = nullptr;
   FileInput* file = nullptr;
   std::size_t memoryLimit = JpegMemoryLimit();
+  Progress* progress = nullptr;
 };
 
 void Open(Decompressor& d, const Input& input) {
   jpeg_create_decompress(&d.cinfo);
   // At least one byte: the library takes 0 as no limit at all.
   d.cinfo.mem->max_memory_to_use = long(std::clamp<std::size_t>(input.memoryLimit, 1, LONG_MAX));
+  if (input.progress != nullptr) d.cinfo.progress = &input.progress->pub;
   if (input.file) {
     d.cinfo.src = &input.file->pub;
   } else {
@@ -149,11 +181,15 @@ void Open(Decompressor& d, const Input& input) {
 }
 
 // Runs body with the input's decoder; a failing file read becomes
-// EReadError, any other error EJPEG with the library's message number.
-void Decode(const Input& input, Body body, void* context) {
+// EReadError, too many scans their own EJPEG, any other error EJPEG with the
+// library's message number. False when the caller cancelled it.
+bool Decode(const Input& input, Body body, void* context) {
   Decompressor d;
   const int code = RunGuarded(d, body, context);
-  if (code < 0) return;
+  if (code < 0) return true;
+  if (d.err.stop == Stop::kCancelled) return false;
+  if (d.err.stop == Stop::kTooManyScans)
+    throw EJPEG(msg::Format(msg::kJpegTooManyScans, std::to_string(kMaxJpegScans)));
   if (input.file && input.file->readFailed) throw EReadError(std::string(msg::kReadError));
   ThrowJpeg(code);
 }
@@ -339,7 +375,7 @@ std::size_t JpegMemoryLimit() {
   return limit;
 }
 
-void JpegPicture::Draw(Raster& dst, int fd, std::size_t memoryLimit) const {
+bool JpegPicture::Draw(Raster& dst, int fd, std::size_t memoryLimit, const std::atomic<bool>* cancel) const {
   if (from_file_ && fd < 0) throw std::invalid_argument("JpegPicture::Draw: a file picture needs its file");
   try {
     std::unique_ptr<FileInput> file;
@@ -347,10 +383,15 @@ void JpegPicture::Draw(Raster& dst, int fd, std::size_t memoryLimit) const {
       Rewind(fd);
       file = std::make_unique<FileInput>(fd);
     }
-    DrawContext ctx{
-        {from_file_ ? nullptr : &bytes_, file.get(), memoryLimit}, dst.bitsPerPixel, std::nullopt, {}, {}};
-    Decode(ctx.input, DrawBody, &ctx);
+    Progress progress(cancel);
+    DrawContext ctx{{from_file_ ? nullptr : &bytes_, file.get(), memoryLimit, &progress},
+                    dst.bitsPerPixel,
+                    std::nullopt,
+                    {},
+                    {}};
+    if (!Decode(ctx.input, DrawBody, &ctx)) return false;
     ctx.canvas->MoveInto(dst);
+    return true;
   } catch (const std::bad_alloc&) {
     ThrowOutOfMemory();
   }

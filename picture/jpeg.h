@@ -5,6 +5,7 @@
 // caller keeps open.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -34,8 +35,12 @@ class JpegPicture {
   // decoded from fd, the same file, read again from its start. The
   // decoder's large buffers (a progressive picture's coefficients, the
   // two-pass palette's whole picture) may take up to memoryLimit bytes; a
-  // picture that needs more fails with the decoder's error.
-  void Draw(Raster& dst, int fd = -1, std::size_t memoryLimit = JpegMemoryLimit()) const;
+  // picture that needs more fails with the decoder's error. A picture of
+  // more than kMaxJpegScans scans fails with its own EJPEG. Once *cancel
+  // turns true the decoding stops soon after, and Draw returns false with
+  // dst unchanged; true when the picture was drawn.
+  bool Draw(Raster& dst, int fd = -1, std::size_t memoryLimit = JpegMemoryLimit(),
+            const std::atomic<bool>* cancel = nullptr) const;
 
  private:
   std::vector<std::uint8_t> bytes_;
@@ -48,3 +53,7 @@ class JpegPicture {
 // (EJPEG with the decoder's too-big error number), so that a tiny file that
 // claims a huge size cannot keep the program busy for minutes.
 inline constexpr std::uint64_t kMaxJpegPixels = std::uint64_t{1} << 28;
+// Progressive pictures of more scans than this are refused: each scan may
+// cost a pass over the whole picture for a few bytes of file. Real ones
+// have a dozen or so; the library's own tools suggest this cap.
+inline constexpr int kMaxJpegScans = 500;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -348,6 +349,46 @@ TEST(Jpeg, HugeClaimedSizeFailsBeforeDecoding) {
   EXPECT_EQ(picture.Width(), 60000);
   Raster r(24);
   EXPECT_EQ(MessageOf([&] { picture.Draw(r); }), JpegError(JERR_IMAGE_TOO_BIG));
+}
+
+// A small progressive gray picture followed by `extra` empty AC scans: a
+// few bytes each, and each one a pass over the picture for the decoder.
+std::vector<std::uint8_t> WithEmptyScans(int extra) {
+  std::vector<std::uint8_t> bytes = Compress(64, 64, 1, true);
+  const std::size_t eoi = FindMarker(bytes, 0xD9, 0);
+  const std::uint8_t scan[] = {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x01, 0x3F, 0x00};
+  std::vector<std::uint8_t> scans;
+  for (int i = 0; i < extra; ++i) scans.insert(scans.end(), std::begin(scan), std::end(scan));
+  bytes.insert(bytes.begin() + std::ptrdiff_t(eoi), scans.begin(), scans.end());
+  return bytes;
+}
+
+TEST(Jpeg, MoreScansThanTheCapFailWithTheProgramsOwnMessage) {
+  const std::string tooMany = "JPEG ﾌｧｲﾙのｽｷｬﾝが 500 を超えています";
+  struct Case {
+    int extra;
+    std::string failure;
+  } cases[] = {{10, "draw: no failure"}, {kMaxJpegScans + 1, "draw: " + tooMany}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extra);
+    const std::vector<std::uint8_t> bytes = WithEmptyScans(c.extra);
+    const Outcome inMemory = DrawFromMemory(bytes);
+    EXPECT_EQ(inMemory.failure, c.failure);
+    EXPECT_EQ(DrawFromFile(bytes), inMemory);
+  }
+}
+
+TEST(Jpeg, CancelledDrawingStopsAndLeavesTheBackground) {
+  const JpegPicture picture = JpegPicture::Load(Compress(380, 296, 3, true));
+  Raster r(24);
+  r.pixels[7] = 0xABCDEF;
+  const std::vector<std::uint32_t> before = r.pixels;
+  const std::atomic<bool> cancelled{true};
+  EXPECT_FALSE(picture.Draw(r, -1, JpegMemoryLimit(), &cancelled));
+  EXPECT_EQ(r.pixels, before);
+  const std::atomic<bool> wanted{false};
+  EXPECT_TRUE(picture.Draw(r, -1, JpegMemoryLimit(), &wanted));
+  EXPECT_NE(r.pixels, before);
 }
 
 // Drawing streamed from a file gives what drawing the same bytes in memory

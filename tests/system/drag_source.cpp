@@ -7,8 +7,9 @@
 //
 //   drag_source FILE... [COLOUR]     COLOUR as #rrggbb, magenta unless given
 #include <QApplication>
+#include <QDir>
 #include <QDrag>
-#include <QFileInfo>
+#include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -59,9 +60,11 @@ class DragSource : public QWidget {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QStringList args = QApplication::arguments().mid(1);
-  const bool coloured = args.size() > 1 && args.last().startsWith(QLatin1Char('#'));
-  const QColor colour(coloured ? args.takeLast() : QStringLiteral("#ff00ff"));
+  // The names as bytes, as a file manager has them: they need not be UTF-8.
+  QList<QByteArray> args;
+  for (int i = 1; i < argc; ++i) args.append(argv[i]);
+  const bool coloured = args.size() > 1 && args.last().startsWith('#');
+  const QColor colour(coloured ? QString::fromLatin1(args.takeLast()) : QStringLiteral("#ff00ff"));
   if (args.isEmpty()) {
     std::fprintf(stderr, "usage: drag_source FILE... [#rrggbb]\n");
     return 2;
@@ -71,7 +74,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   QList<QUrl> urls;
-  for (const QString& arg : args) urls.append(QUrl::fromLocalFile(QFileInfo(arg).absoluteFilePath()));
+  for (QByteArray path : args) {
+    if (!path.startsWith('/')) path = QFile::encodeName(QDir::currentPath()) + '/' + path;
+    urls.append(QUrl::fromEncoded("file://" + path.toPercentEncoding("/")));
+  }
   DragSource window(urls, colour);
   window.show();
   return app.exec();

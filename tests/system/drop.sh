@@ -3,13 +3,17 @@
 # (real XDND, from the test drag source): a BMP and a JPEG each become the
 # background, a file of another kind is passed over, and of several files
 # dropped at once only the first counts, even when a later one is a picture.
+# Names are bytes: the program runs from a folder whose name is not UTF-8,
+# and saves there, and a dropped name that is not UTF-8 is drawn. A JPEG of
+# too many scans is refused with its message, and one whose decoding would
+# take minutes leaves the window answering: SIGTERM ends the program.
 set -euo pipefail
 source "$(dirname "$0")/lib/x11.bash"
 source "$(dirname "$0")/lib/fault.bash"
 [ -x "${RUMOKA_DRAG_SOURCE:-}" ] || x11_fail "RUMOKA_DRAG_SOURCE does not name the drag source"
 command -v cjpeg >/dev/null 2>&1 || x11_fail "cjpeg is not installed"
 x11_setup
-fault_copy_program
+fault_copy_program $'b\xffin'
 
 x11_start_program calc
 main=$(x11_wait_window "$title" 60) || x11_fail "no window"
@@ -72,9 +76,50 @@ drop "$x11_tmp/red.bmp" "$x11_tmp/blue.jpg"
 expect_spot 255,0,0 0 || x11_fail "the first of two dropped pictures is not drawn (the spot shows $(spot))"
 x11_running "$calc" || x11_fail "the program ended"
 
-# The last picture is what the program saves at its end.
+fault_write_bmp "$x11_tmp/green"$'\xff'".bmp" 0 255 0
+drop "$x11_tmp/green"$'\xff'".bmp"
+expect_spot 0,255,0 0 || x11_fail "a name that is not UTF-8 is not drawn (the spot shows $(spot))"
+
+# The last picture is what the program saves at its end, beside itself.
 x11_helper close "$main"
 x11_wait_exit "$calc" 30 || x11_fail "the program did not end"
 [ "$x11_exit_code" = 0 ] || x11_fail "the program ended with $x11_exit_code"
-[ -f "$saved" ] || x11_fail "no saved background"
+[ -f "$saved" ] || x11_fail "no saved background beside the program in its folder"
+
+# A progressive gray JPEG of side x side pixels: a DC scan and then `scans`
+# AC scans, none with any data: a few bytes each, and each a pass over the
+# whole picture for the decoder.
+hostile_jpeg() {
+  python3 - "$@" <<'EOF'
+import struct, sys
+path, side, scans = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+def seg(marker, body): return b"\xff" + bytes([marker]) + struct.pack(">H", len(body) + 2) + body
+out = b"\xff\xd8" + seg(0xDB, b"\x00" + b"\x01" * 64)
+out += seg(0xC2, struct.pack(">BHHB", 8, side, side, 1) + b"\x01\x11\x00")
+one_code = b"\x01" + b"\x00" * 15 + b"\x00"
+out += seg(0xC4, b"\x00" + one_code + b"\x10" + one_code)
+out += seg(0xDA, b"\x01\x01\x00\x00\x00\x00")
+out += seg(0xDA, b"\x01\x01\x00\x01\x3f\x00") * scans
+open(path, "wb").write(out + b"\xff\xd9")
+EOF
+}
+
+hostile_jpeg "$x11_tmp/scans.jpg" 512 2000
+hostile_jpeg "$x11_tmp/slow.jpg" 16384 20000
+x11_start_program calc
+main=$(x11_wait_window "$title" 60) || x11_fail "no window after the restart"
+x11_wait_drawn "$main" 60 || x11_fail "the window is not drawn after the restart"
+expect_spot 0,255,0 0 || x11_fail "the saved background is not drawn at the next start (the spot shows $(spot))"
+drop "$x11_tmp/scans.jpg"
+box=$(x11_other_window "$title" "$main" 60) || x11_fail "no error box for a JPEG of 2000 scans"
+text=$(x11_box_text "$box")
+[ "$text" = "JPEG ﾌｧｲﾙのｽｷｬﾝが 500 を超えています." ] || x11_fail "the box for 2000 scans says '$text'"
+x11_focus "$box"
+xdotool key Return
+x11_poll 30 eval '[ "$(x11_count_windows "$title")" = 1 ]' || x11_fail "the error box does not go"
+drop "$x11_tmp/slow.jpg"
+x11_signal TERM "$calc"
+x11_wait_exit "$calc" 60 || x11_fail "SIGTERM during a long JPEG did not end the program"
+[ "$x11_exit_code" = 0 ] || x11_fail "the program ended with $x11_exit_code after SIGTERM"
+[ "$(od -An -tu1 -j 54 -N 3 "$saved" | tr -s ' ')" = " 0 255 0" ] || x11_fail "the unfinished JPEG changed the saved background"
 echo "PASS"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fontconfig/fontconfig.h>
+#include <mutex>
 #include <system_error>
 #include <unistd.h>
 
@@ -19,6 +20,9 @@ namespace startup {
 namespace {
 
 QtMessageHandler g_previous = nullptr;
+// Qt may log from any thread (its own helpers, the font warm-up's), so the
+// list is taken only under the lock.
+std::mutex g_held_lock;
 std::vector<THeldMessage>* g_held = nullptr;
 
 std::string DisplayProblem() {
@@ -114,23 +118,39 @@ void HoldMessages(QtMsgType type, const QMessageLogContext& context, const QStri
     WriteLine(line);
     ::_exit(1);
   }
-  g_held->push_back({type, context.category ? context.category : "", text});
+  {
+    const std::lock_guard<std::mutex> lock(g_held_lock);
+    if (g_held != nullptr) {
+      g_held->push_back({type, context.category ? context.category : "", text});
+      return;
+    }
+  }
+  // The guard has gone while this thread was already on its way here.
+  g_previous(type, context, text);
 }
 
 }  // namespace
 
 TGuard::TGuard() {
-  g_held = &held_;
+  {
+    const std::lock_guard<std::mutex> lock(g_held_lock);
+    g_held = &held_;
+  }
   g_previous = qInstallMessageHandler(HoldMessages);
 }
 
 TGuard::~TGuard() {
   qInstallMessageHandler(g_previous);
-  for (const THeldMessage& m : held_) {
+  std::vector<THeldMessage> held;
+  {
+    const std::lock_guard<std::mutex> lock(g_held_lock);
+    held.swap(held_);
+    g_held = nullptr;
+  }
+  for (const THeldMessage& m : held) {
     const QMessageLogContext context(nullptr, 0, nullptr, m.category.empty() ? nullptr : m.category.c_str());
     g_previous(m.type, context, m.text);
   }
-  g_held = nullptr;
 }
 
 }  // namespace startup

@@ -1,6 +1,8 @@
 #include "ui/background/background.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -10,11 +12,15 @@
 #include <QScreen>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 #include "base/errors.h"
@@ -37,14 +43,13 @@ int RasterDepth(int screenDepth) {
   return 32;
 }
 
-bool IsRegularFile(const QString& path) {
-  const std::string native = picture_io::NativePath(path);
+bool IsRegularFile(const QByteArray& path) {
   struct stat st {};
-  return !native.empty() && ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return !path.isEmpty() && ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-QString JoinPath(const QString& dir, const char* name) {
-  return dir.endsWith(u'/') ? dir + QLatin1String(name) : dir + u'/' + QLatin1String(name);
+QByteArray JoinPath(const QByteArray& dir, const char* name) {
+  return dir.endsWith('/') ? dir + name : dir + '/' + name;
 }
 
 }  // namespace
@@ -133,7 +138,7 @@ namespace {
 
 // What DrawBitmapFile draws into an image without a bitmap, as a raster of
 // its own; nothing when no regular file exists at path. Touches no widget.
-std::optional<Raster> ReadBitmapFile(const QString& path, int depth) {
+std::optional<Raster> ReadBitmapFile(const QByteArray& path, int depth) {
   std::optional<picture_io::UniqueFd> file = OpenRegularFile(path);
   if (!file) return std::nullopt;
   try {
@@ -150,18 +155,37 @@ std::optional<Raster> ReadBitmapFile(const QString& path, int depth) {
   }
 }
 
-std::optional<Raster> ReadStartupPicture(const QString& savedDir, const QString& defaultDir, int depth) {
-  const QString saved = SavedBackgroundPath(savedDir);
+std::optional<Raster> ReadStartupPicture(const QByteArray& savedDir, const QByteArray& defaultDir,
+                                         int depth) {
+  const QByteArray saved = SavedBackgroundPath(savedDir);
   return ReadBitmapFile(IsRegularFile(saved) ? saved : DefaultPicturePath(defaultDir), depth);
 }
 
-}  // namespace
+// What a drawing works on away from the widgets: a copy of the background
+// bitmap (none until there is one) and of Image2's picture. The drawing
+// changes the copies; the window's thread then takes them over.
+struct TDrawing {
+  std::optional<Raster> bitmap;
+  TJpegHolder holder;
+  int depth = 24;
+  // The white bitmap, made at the first use as TImage::Canvas makes it.
+  Raster& Canvas() {
+    if (!bitmap) {
+      try {
+        bitmap.emplace(depth);
+      } catch (const std::bad_alloc&) {
+        ThrowOutOfMemory();
+      }
+    }
+    return *bitmap;
+  }
+};
 
-void DrawBitmapFile(const QString& path, TImage& image) {
+void DrawBitmapInto(const QByteArray& path, TDrawing& drawing) {
   // A file that fails must not create the background: it is read into a
   // raster of its own first.
-  if (!image.HasBitmap()) {
-    if (std::optional<Raster> drawn = ReadBitmapFile(path, DisplayDepth())) image.Adopt(std::move(*drawn));
+  if (!drawing.bitmap) {
+    drawing.bitmap = ReadBitmapFile(path, drawing.depth);
     return;
   }
   std::optional<picture_io::UniqueFd> file = OpenRegularFile(path);
@@ -169,34 +193,135 @@ void DrawBitmapFile(const QString& path, TImage& image) {
   try {
     // The reader leaves its target as it was when the file fails.
     FileSource source(file->Get());
-    DrawBmp(source, image.Canvas());
+    DrawBmp(source, *drawing.bitmap);
   } catch (const std::bad_alloc&) {
     ThrowOutOfMemory();
   }
 }
 
-void DrawJpegFile(const QString& path, TImage& image, TJpegHolder& holder) {
+// False when cancelled.
+bool DrawJpegInto(const QByteArray& path, TDrawing& drawing, const std::atomic<bool>& cancel) {
   std::optional<picture_io::UniqueFd> file = OpenRegularFile(path);
-  if (!file) return;
+  if (!file) return true;
   try {
     // Only the header is read here; drawing streams the file again, so the
     // file's bytes are never held in memory.
     try {
-      holder.Set(JpegPicture::LoadFile(file->Get()));
+      drawing.holder.Set(JpegPicture::LoadFile(file->Get()));
     } catch (const EJPEG&) {
       // A header that cannot be parsed is passed over without a message.
-      holder.Clear();
+      drawing.holder.Clear();
     }
     // Taken first: even a picture that then fails brings the background into
     // being. Draw itself leaves the canvas as it was when it fails.
-    Raster& canvas = image.Canvas();
-    if (const JpegPicture* picture = holder.Picture()) picture->Draw(canvas, file->Get());
+    Raster& canvas = drawing.Canvas();
+    if (const JpegPicture* picture = drawing.holder.Picture())
+      return picture->Draw(canvas, file->Get(), JpegMemoryLimit(), &cancel);
+    return true;
   } catch (const std::bad_alloc&) {
     ThrowOutOfMemory();
   }
 }
 
-void DrawPictureFile(const QString& path, TImage& image, TJpegHolder& holder) {
+// Runs work on a thread of its own while this thread goes on handling its
+// events: a picture that takes long (a large or hostile file) must neither
+// freeze the window nor hold up a close that a signal asks for. The work is
+// cancelled when the event loop ends meanwhile (QCoreApplication::exit
+// ends every nested loop too) or a newer drawing starts; false then, and
+// the work's results are to be dropped.
+bool RunBesideEvents(const std::function<bool(const std::atomic<bool>& cancel)>& work) {
+  // The drawing that runs now, if any; only this thread touches it.
+  static std::atomic<bool>* current = nullptr;
+  std::atomic<bool> cancel{false};
+  if (current != nullptr) current->store(true);
+  std::atomic<bool>* const outer = std::exchange(current, &cancel);
+  struct Restore {
+    std::atomic<bool>* outer;
+    ~Restore() { current = outer; }
+  } restore{outer};
+
+  QEventLoop loop;
+  std::atomic<bool> done{false};
+  bool completed = false;
+  std::exception_ptr failure;
+  std::thread worker;
+  try {
+    worker = std::thread([&] {
+      try {
+        completed = work(cancel);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      done.store(true);
+      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: here, then.
+    return work(cancel) && !cancel.load();
+  }
+  if (!done.load()) loop.exec();
+  // Still running: the event loop is ending.
+  if (!done.load()) cancel.store(true);
+  worker.join();
+  if (cancel.load()) return false;
+  if (failure) std::rethrow_exception(failure);
+  return completed;
+}
+
+// The copies a drawing starts from, and their taking over by the widgets.
+TDrawing DrawingOf(const TImage& image, const TJpegHolder* holder) {
+  TDrawing drawing;
+  drawing.depth = DisplayDepth();
+  try {
+    if (image.HasBitmap()) drawing.bitmap = *image.Bitmap();
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory();
+  }
+  if (holder != nullptr) drawing.holder = *holder;
+  return drawing;
+}
+
+void TakeOver(TDrawing& drawing, TImage& image, TJpegHolder* holder) {
+  if (holder != nullptr) *holder = std::move(drawing.holder);
+  if (drawing.bitmap) image.Adopt(std::move(*drawing.bitmap));
+}
+
+// One drawing of a file by draw, off this thread; what it changed is taken
+// over even when it then failed, as a drawing into the widgets would have
+// left it.
+void DrawBeside(TImage& image, TJpegHolder* holder,
+                const std::function<bool(TDrawing&, const std::atomic<bool>&)>& draw) {
+  TDrawing drawing = DrawingOf(image, holder);
+  std::exception_ptr failure;
+  const bool completed = RunBesideEvents([&](const std::atomic<bool>& cancel) {
+    try {
+      return draw(drawing, cancel);
+    } catch (...) {
+      failure = std::current_exception();
+      return true;
+    }
+  });
+  if (!completed) return;
+  TakeOver(drawing, image, holder);
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace
+
+void DrawBitmapFile(const QByteArray& path, TImage& image) {
+  DrawBeside(image, nullptr, [&](TDrawing& drawing, const std::atomic<bool>&) {
+    DrawBitmapInto(path, drawing);
+    return true;
+  });
+}
+
+void DrawJpegFile(const QByteArray& path, TImage& image, TJpegHolder& holder) {
+  DrawBeside(image, &holder, [&](TDrawing& drawing, const std::atomic<bool>& cancel) {
+    return DrawJpegInto(path, drawing, cancel);
+  });
+}
+
+void DrawPictureFile(const QByteArray& path, TImage& image, TJpegHolder& holder) {
   switch (KindByExtension(path.toStdString())) {
     case PictureKind::pkBitmap: DrawBitmapFile(path, image); break;
     case PictureKind::pkJpeg: DrawJpegFile(path, image, holder); break;
@@ -204,44 +329,56 @@ void DrawPictureFile(const QString& path, TImage& image, TJpegHolder& holder) {
   }
 }
 
-QString UserDataDir() {
+void DrawBitmapFile(const QString& path, TImage& image) { DrawBitmapFile(QFile::encodeName(path), image); }
+
+void DrawJpegFile(const QString& path, TImage& image, TJpegHolder& holder) {
+  DrawJpegFile(QFile::encodeName(path), image, holder);
+}
+
+void DrawPictureFile(const QString& path, TImage& image, TJpegHolder& holder) {
+  DrawPictureFile(QFile::encodeName(path), image, holder);
+}
+
+QByteArray UserDataDir() {
   const std::filesystem::path base = DataHome();
-  return base.empty() ? QString() : JoinPath(QFile::decodeName(base.c_str()), "rumoka-calc");
+  return base.empty() ? QByteArray() : JoinPath(QByteArray(base.c_str()), "rumoka-calc");
 }
 
-QString ChooseSavedBackgroundDir(const QString& exeDir, const QString& userDir) {
-  const std::string native = picture_io::NativePath(exeDir);
-  if (userDir.isEmpty() ||
-      (!native.empty() && ::faccessat(AT_FDCWD, native.c_str(), W_OK | X_OK, AT_EACCESS) == 0))
-    return exeDir;
-  return userDir;
+QByteArray ChooseSavedBackgroundDir(const QByteArray& exeDir, const QByteArray& userDir) {
+  if (userDir.isEmpty()) return exeDir;
+  // Where group or others may write, another user could plant the saved
+  // file's name as a link to one of ours for the close to replace.
+  struct stat st {};
+  const bool own = !exeDir.isEmpty() && ::stat(exeDir.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+                   st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
+                   ::faccessat(AT_FDCWD, exeDir.constData(), W_OK | X_OK, AT_EACCESS) == 0;
+  return own ? exeDir : userDir;
 }
 
-QString SavedBackgroundDir() {
-  static const QString decided = ChooseSavedBackgroundDir(ExecutableDir(), UserDataDir());
+QByteArray SavedBackgroundDir() {
+  static const QByteArray decided = ChooseSavedBackgroundDir(ExecutableDir(), UserDataDir());
   return decided;
 }
 
-QString SavedBackgroundPath(const QString& dir) { return JoinPath(dir, "QOBAGRP.bmp"); }
+QByteArray SavedBackgroundPath(const QByteArray& dir) { return JoinPath(dir, "QOBAGRP.bmp"); }
 
-QString DefaultPicturePath(const QString& dir) { return JoinPath(dir, "QOBAG01.bmp"); }
+QByteArray DefaultPicturePath(const QByteArray& dir) { return JoinPath(dir, "QOBAG01.bmp"); }
 
-void DrawStartupPicture(TImage& image, const QString& savedDir, const QString& defaultDir) {
-  const QString saved = SavedBackgroundPath(savedDir);
-  if (IsRegularFile(saved)) {
-    DrawBitmapFile(saved, image);
-  } else {
-    DrawBitmapFile(DefaultPicturePath(defaultDir), image);
-  }
+void DrawStartupPicture(TImage& image, const QByteArray& savedDir, const QByteArray& defaultDir) {
+  // Here, before the event loop runs: one of the program's own files.
+  const QByteArray saved = SavedBackgroundPath(savedDir);
+  TDrawing drawing = DrawingOf(image, nullptr);
+  DrawBitmapInto(IsRegularFile(saved) ? saved : DefaultPicturePath(defaultDir), drawing);
+  TakeOver(drawing, image, nullptr);
 }
 
-void DrawStartupPicture(TImage& image, const QString& dir) { DrawStartupPicture(image, dir, dir); }
+void DrawStartupPicture(TImage& image, const QByteArray& dir) { DrawStartupPicture(image, dir, dir); }
 
 void DrawStartupPicture(TImage& image) { DrawStartupPicture(image, SavedBackgroundDir(), ExecutableDir()); }
 
 TStartupPicture::TStartupPicture() : TStartupPicture(SavedBackgroundDir(), ExecutableDir()) {}
 
-TStartupPicture::TStartupPicture(const QString& savedDir, const QString& defaultDir)
+TStartupPicture::TStartupPicture(const QByteArray& savedDir, const QByteArray& defaultDir)
     : saved_dir_(savedDir), default_dir_(defaultDir) {
   const int depth = DisplayDepth();
   try {
@@ -266,19 +403,16 @@ void TStartupPicture::DrawInto(TImage& image) {
   if (std::optional<Raster> drawn = read_.get()) image.Adopt(std::move(*drawn));
 }
 
-std::optional<QString> FirstDroppedPath(const QMimeData& data) {
-  // A path of up to 254 characters arrives whole, a longer one cut.
-  constexpr qsizetype kMaxPath = 254;
+std::optional<QByteArray> FirstDroppedPath(const QMimeData& data) {
   // Only the first item counts: when it is no local file, nothing is taken,
   // whatever the items after it are.
   const QList<QUrl> urls = data.urls();
   if (urls.isEmpty() || !urls.front().isLocalFile()) return std::nullopt;
-  QString path = urls.front().toLocalFile();
+  const QUrl& url = urls.front();
+  // The bytes the URL's percent-encoding carries, decoded by no character
+  // set: toLocalFile would take them as UTF-8 and lose any other name.
+  QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+  if (!url.host().isEmpty()) path = "//" + url.host(QUrl::FullyEncoded).toLatin1() + path;
   if (path.isEmpty()) return std::nullopt;
-  if (path.size() > kMaxPath) {
-    qsizetype keep = kMaxPath;
-    if (path.at(keep - 1).isHighSurrogate()) --keep;
-    path.truncate(keep);
-  }
   return path;
 }

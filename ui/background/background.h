@@ -3,11 +3,13 @@
 // the bitmap, the saved and default pictures beside the executable, and
 // dropped files. Decoding itself lives in picture/; the save at exit is
 // save_background.h, the picture dialog picture_dialog.h.
-// Every operation runs in the user-interface thread (the start-up picture's
-// reading ahead aside) and reports failures by throwing the program's
-// exceptions (base/errors.h).
+// Every operation is called in the user-interface thread and reports
+// failures by throwing the program's exceptions (base/errors.h). Paths are
+// the file system's bytes (QByteArray), as a Linux name need not be UTF-8;
+// a QString from a dialog is turned into them by QFile::encodeName.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 #include <future>
@@ -65,35 +67,44 @@ class TJpegHolder {
 // Draw the file at path, read as BMP (whatever its name), stretched over the
 // whole background. Nothing happens when no regular file exists at path. On
 // failure nothing is drawn and a BMP that fails does not create the bitmap.
-void DrawBitmapFile(const QString& path, TImage& image);
+// The file is decoded on a thread of its own while this thread goes on
+// handling its events, so the window repaints and answers a signal. A
+// drawing that the end of the event loop (a close, a signal) or a newer
+// drawing overtakes stops and changes nothing.
+void DrawBitmapFile(const QByteArray& path, TImage& image);
 // The same for a JPEG file. A file whose JPEG header cannot be parsed empties
 // the holder silently; the white bitmap is created in any case once the file
 // was opened; decoding errors throw EJPEG and keep the holder's picture.
-void DrawJpegFile(const QString& path, TImage& image, TJpegHolder& holder);
+void DrawJpegFile(const QByteArray& path, TImage& image, TJpegHolder& holder);
 // The extension test: ".bmp" or ".jpg" in any letter case picks the drawing
 // operation; any other name is passed over without a message.
+void DrawPictureFile(const QByteArray& path, TImage& image, TJpegHolder& holder);
+// The same for a name as Qt gives it (a dialog's), through QFile::encodeName.
+void DrawBitmapFile(const QString& path, TImage& image);
+void DrawJpegFile(const QString& path, TImage& image, TJpegHolder& holder);
 void DrawPictureFile(const QString& path, TImage& image, TJpegHolder& holder);
 
 // The user's own folder for the saved background: $XDG_DATA_HOME/rumoka-calc,
 // by default ~/.local/share/rumoka-calc (DataHome). Empty when there is no home.
-QString UserDataDir();
-// The folder that holds the saved background: exeDir where this user may
-// write into it (a per-user install, the build tree), else userDir (a
-// system-wide install, whose folder belongs to root). exeDir also when
+QByteArray UserDataDir();
+// The folder that holds the saved background: exeDir where it is this
+// user's own folder, which neither group nor others may write, and the user
+// may write into (a per-user install, the build tree); else userDir (a
+// system-wide install, a shared tools folder, /tmp). exeDir also when
 // userDir is empty.
-QString ChooseSavedBackgroundDir(const QString& exeDir, const QString& userDir);
+QByteArray ChooseSavedBackgroundDir(const QByteArray& exeDir, const QByteArray& userDir);
 // That choice for this run, made at the first call (at start) and kept.
-QString SavedBackgroundDir();
+QByteArray SavedBackgroundDir();
 // "QOBAGRP.bmp" and "QOBAG01.bmp" in the given folder.
-QString SavedBackgroundPath(const QString& dir = SavedBackgroundDir());
-QString DefaultPicturePath(const QString& dir = ExecutableDir());
+QByteArray SavedBackgroundPath(const QByteArray& dir = SavedBackgroundDir());
+QByteArray DefaultPicturePath(const QByteArray& dir = ExecutableDir());
 
 // The saved background if a regular file exists there, else the default
 // picture (nothing if that is missing too). A saved background that fails to
-// load throws, and the default is then not tried.
-void DrawStartupPicture(TImage& image, const QString& savedDir, const QString& defaultDir);
+// load throws, and the default is then not tried. Decoded where it is called.
+void DrawStartupPicture(TImage& image, const QByteArray& savedDir, const QByteArray& defaultDir);
 // The same with both pictures in dir.
-void DrawStartupPicture(TImage& image, const QString& dir);
+void DrawStartupPicture(TImage& image, const QByteArray& dir);
 // The same with this run's folders.
 void DrawStartupPicture(TImage& image);
 
@@ -105,7 +116,7 @@ class TStartupPicture {
  public:
   // This run's folders.
   TStartupPicture();
-  TStartupPicture(const QString& savedDir, const QString& defaultDir);
+  TStartupPicture(const QByteArray& savedDir, const QByteArray& defaultDir);
   // Waits for the reading, if it still runs.
   ~TStartupPicture();
   TStartupPicture(const TStartupPicture&) = delete;
@@ -115,10 +126,11 @@ class TStartupPicture {
   void DrawInto(TImage& image);
 
  private:
-  QString saved_dir_, default_dir_;
+  QByteArray saved_dir_, default_dir_;
   std::future<std::optional<Raster>> read_;
 };
 
-// The path of a drop's first item, cut to its first 254 UTF-16 code units
-// (never inside a surrogate pair); nothing when that item is no local file.
-std::optional<QString> FirstDroppedPath(const QMimeData& data);
+// The path of a drop's first item, whole and as the file system's bytes
+// (the URL's percent-encoded bytes, whether they are UTF-8 or not); nothing
+// when that item is no local file.
+std::optional<QByteArray> FirstDroppedPath(const QMimeData& data);

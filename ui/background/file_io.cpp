@@ -26,18 +26,19 @@ UniqueFd::~UniqueFd() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string MessagePath(const QByteArray& path) {
+  return QFileInfo(QFile::decodeName(path)).absoluteFilePath().toStdString();
+}
 
-std::string MessagePath(const QString& path) { return QFileInfo(path).absoluteFilePath().toStdString(); }
-
-std::optional<UniqueFd> OpenRegularFile(const QString& path) {
-  const std::string native = NativePath(path);
-  if (native.empty()) return std::nullopt;
+std::optional<UniqueFd> OpenRegularFile(const QByteArray& path) {
+  // A name with a NUL byte names no file.
+  if (path.isEmpty() || path.contains('\0')) return std::nullopt;
+  const char* native = path.constData();
   struct stat st {};
-  if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (::stat(native, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   // O_NONBLOCK: should a FIFO replace the file after the stat, opening it
   // must not hang the window; the fstat below then turns it away.
-  UniqueFd fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  UniqueFd fd(::open(native, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.Get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;  // deleted meanwhile
     if (errno == ENOMEM) ThrowOutOfMemory();

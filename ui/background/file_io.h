@@ -2,7 +2,7 @@
 // when it is a regular file, and a ByteSource that streams from it.
 #pragma once
 
-#include <QString>
+#include <QByteArray>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,15 +30,14 @@ class UniqueFd {
   int fd_;
 };
 
-// The path as the file system takes it.
-std::string NativePath(const QString& path);
-// The path as messages show it: made absolute when it is not.
-std::string MessagePath(const QString& path);
+// The path (the file system's bytes) as messages show it: made absolute
+// when it is not, bytes that are not UTF-8 shown as Qt decodes them.
+std::string MessagePath(const QByteArray& path);
 
-// Opens the regular file at path for reading. Nothing when no regular file
+// Opens the regular file at path (the file system's bytes) for reading. Nothing when no regular file
 // exists there (missing, a directory, a dangling link, a device or FIFO, or
 // gone before it could be opened); EFOpenError when it exists but cannot be
 // opened. Never blocks on a FIFO swapped in meanwhile.
-std::optional<UniqueFd> OpenRegularFile(const QString& path);
+std::optional<UniqueFd> OpenRegularFile(const QByteArray& path);
 
 }  // namespace picture_io

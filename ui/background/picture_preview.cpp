@@ -5,7 +5,6 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,13 +12,22 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <chrono>
 #include <functional>
+#include <new>
+#include <optional>
+#include <system_error>
 
+#include "base/errors.h"
+#include "picture/bmp.h"
+#include "picture/byte_source.h"
+#include "picture/jpeg.h"
+#include "picture/picture_kind.h"
+#include "ui/background/background.h"
 #include "ui/background/file_io.h"
 
 namespace {
 
-constexpr qint64 kMaxPreviewPixels = 64LL * 1024 * 1024;
 constexpr int kWindowMargin = 5;
 
 // The picture stretched over the whole widget.
@@ -41,7 +49,8 @@ class TStretchedPicture : public QWidget {
 }  // namespace
 
 // The sunken pane: the picture centred at its own size when it fits, else
-// scaled down with its aspect kept; "(なし)" when there is none.
+// scaled down with its aspect kept; "(なし)" when there is none, over the
+// refusal's message when there is one.
 class TPreviewArea : public QFrame {
  public:
   explicit TPreviewArea(QWidget* parent) : QFrame(parent) {
@@ -49,8 +58,8 @@ class TPreviewArea : public QFrame {
     setMinimumSize(150, 150);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   }
-  void SetPicture(const QImage* picture) {
-    picture_ = picture;
+  void SetPreview(const TPreview* preview) {
+    preview_ = preview;
     update();
   }
   std::function<void()> onDoubleClick;
@@ -60,18 +69,22 @@ class TPreviewArea : public QFrame {
     QFrame::paintEvent(event);
     QPainter painter(this);
     const QRect box = contentsRect();
-    if (picture_ == nullptr || picture_->isNull()) {
+    if (preview_ == nullptr || preview_->background.isNull()) {
       painter.drawText(box, Qt::AlignCenter, QStringLiteral("(なし)"));
+      if (preview_ != nullptr && !preview_->refusal.isEmpty()) {
+        const QRect below = box.adjusted(4, box.height() / 2 + fontMetrics().height(), -4, -4);
+        painter.drawText(below, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, preview_->refusal);
+      }
       return;
     }
-    QSize size = picture_->size();
-    if (size.width() > box.width() || size.height() > box.height()) {
+    // The background LOAD would draw, shown in the picture's own shape.
+    QSize size = preview_->size.isValid() ? preview_->size : preview_->background.size();
+    if (size.width() > box.width() || size.height() > box.height())
       size.scale(box.size(), Qt::KeepAspectRatio);
-      painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QRect target(QPoint(0, 0), size);
     target.moveCenter(box.center());
-    painter.drawImage(target, *picture_);
+    painter.drawImage(target, preview_->background);
   }
   void mouseDoubleClickEvent(QMouseEvent* event) override {
     if (onDoubleClick) onDoubleClick();
@@ -79,28 +92,58 @@ class TPreviewArea : public QFrame {
   }
 
  private:
-  const QImage* picture_ = nullptr;
+  const TPreview* preview_ = nullptr;
 };
 
-QImage LoadPreviewImage(const QString& path) {
-  try {
-    std::optional<picture_io::UniqueFd> fd = picture_io::OpenRegularFile(path);
-    if (!fd) return {};
-    QFile file;
-    if (!file.open(fd->Get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return {};
-    fd->Release();
-    QImageReader reader(&file);
-    const QSize size = reader.size();
-    if (size.isValid() && static_cast<qint64>(size.width()) * size.height() > kMaxPreviewPixels) {
-      return {};
-    }
-    QImage picture;
-    if (!reader.read(&picture)) return {};
-    return picture;
-  } catch (...) {
-    // A preview never reports: the chosen file is tested when it is drawn.
-    return {};
+namespace {
+
+QImage ImageOf(const Raster& raster) {
+  QImage image(raster.width, raster.height, QImage::Format_RGB32);
+  if (image.isNull()) ThrowOutOfMemory();
+  for (int y = 0; y < raster.height; ++y) {
+    auto* to = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+    const std::uint32_t* from = raster.pixels.data() + std::size_t(y) * raster.width;
+    for (int x = 0; x < raster.width; ++x) to[x] = from[x] | 0xFF000000u;
   }
+  return image;
+}
+
+}  // namespace
+
+TPreview LoadPreview(const QByteArray& path, int depth, const std::atomic<bool>& cancel) {
+  TPreview preview;
+  try {
+    const PictureKind kind = KindByExtension(path.toStdString());
+    if (kind == PictureKind::pkNone) return preview;
+    std::optional<picture_io::UniqueFd> file = picture_io::OpenRegularFile(path);
+    if (!file) return preview;
+    Raster drawn(depth);
+    if (kind == PictureKind::pkBitmap) {
+      FileSource source(file->Get());
+      BmpSize size;
+      DrawBmp(source, drawn, &size);
+      // Zero bytes: LOAD would draw nothing.
+      if (size.width == 0) return preview;
+      preview.size = QSize(size.width, size.height);
+    } else {
+      std::optional<JpegPicture> picture;
+      try {
+        picture = JpegPicture::LoadFile(file->Get());
+      } catch (const EJPEG&) {
+        return preview;  // LOAD passes it over without a message
+      }
+      if (!picture->Draw(drawn, file->Get(), JpegMemoryLimit(), &cancel)) return preview;
+      preview.size = QSize(picture->Width(), picture->Height());
+    }
+    preview.background = ImageOf(drawn);
+  } catch (const Exception& failure) {
+    preview = TPreview{};
+    preview.refusal = QString::fromStdString(failure.Message());
+  } catch (const std::bad_alloc&) {
+    preview = TPreview{};
+    preview.refusal = QString::fromUtf8(msg::kOutOfMemory.data(), qsizetype(msg::kOutOfMemory.size()));
+  }
+  return preview;
 }
 
 TPicturePreview::TPicturePreview(QWidget* parent) : QWidget(parent) {
@@ -112,6 +155,7 @@ TPicturePreview::TPicturePreview(QWidget* parent) : QWidget(parent) {
   button_->setAutoRaise(true);
   area_ = new TPreviewArea(this);
   area_->onDoubleClick = [this] { OpenPreviewWindow(); };
+  area_->SetPreview(&preview_);
   connect(button_, &QToolButton::clicked, this, &TPicturePreview::OpenPreviewWindow);
 
   auto* top = new QHBoxLayout;
@@ -124,15 +168,54 @@ TPicturePreview::TPicturePreview(QWidget* parent) : QWidget(parent) {
   ShowFile(QString());
 }
 
+TPicturePreview::~TPicturePreview() {
+  for (TRead& read : reads_) read.cancel->store(true);
+  for (TRead& read : reads_) read.done.wait();
+}
+
 void TPicturePreview::ShowFile(const QString& path) {
-  picture_ = path.isEmpty() ? QImage() : LoadPreviewImage(path);
-  if (picture_.isNull()) {
+  const unsigned selection = ++selection_;
+  // Older readings are cancelled, and those that are over let go.
+  for (TRead& read : reads_) read.cancel->store(true);
+  std::erase_if(reads_, [](const TRead& read) {
+    return read.done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+  Show(TPreview{});
+  if (path.isEmpty()) {
+    emit Shown();
+    return;
+  }
+  auto cancel = std::make_shared<std::atomic<bool>>(false);
+  const QByteArray native = QFile::encodeName(path);
+  const int depth = DisplayDepth();
+  const auto read = [this, selection, native, depth, cancel] {
+    TPreview preview = LoadPreview(native, depth, *cancel);
+    // Delivered on the window's thread; dropped with this object if it goes first.
+    QMetaObject::invokeMethod(
+        this,
+        [this, selection, preview = std::move(preview)]() mutable {
+          if (selection != selection_) return;
+          Show(std::move(preview));
+          emit Shown();
+        },
+        Qt::QueuedConnection);
+  };
+  try {
+    reads_.push_back({cancel, std::async(std::launch::async, read)});
+  } catch (const std::system_error&) {
+    read();  // no thread to be had: here, then
+  }
+}
+
+void TPicturePreview::Show(TPreview preview) {
+  preview_ = std::move(preview);
+  if (preview_.background.isNull()) {
     caption_->setText(QStringLiteral("画像:"));
   } else {
-    caption_->setText(QStringLiteral(" (%1x%2)").arg(picture_.width()).arg(picture_.height()));
+    caption_->setText(QStringLiteral(" (%1x%2)").arg(preview_.size.width()).arg(preview_.size.height()));
   }
-  button_->setEnabled(!picture_.isNull());
-  area_->SetPicture(&picture_);
+  button_->setEnabled(!preview_.background.isNull());
+  area_->update();
 }
 
 QString TPicturePreview::CaptionText() const { return caption_->text(); }
@@ -140,15 +223,15 @@ QString TPicturePreview::CaptionText() const { return caption_->text(); }
 bool TPicturePreview::PreviewButtonEnabled() const { return button_->isEnabled(); }
 
 void TPicturePreview::OpenPreviewWindow() {
-  if (picture_.isNull()) return;
+  if (preview_.background.isNull()) return;
   QDialog window(this, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   window.setWindowTitle(QStringLiteral("ﾌﾟﾚﾋﾞｭｰ"));
   window.setSizeGripEnabled(true);
   auto* layout = new QVBoxLayout(&window);
   layout->setContentsMargins(kWindowMargin, kWindowMargin, kWindowMargin, kWindowMargin);
-  layout->addWidget(new TStretchedPicture(picture_, &window));
+  layout->addWidget(new TStretchedPicture(preview_.background, &window));
 
-  QSize size = picture_.size() + QSize(2 * kWindowMargin, 2 * kWindowMargin);
+  QSize size = preview_.size + QSize(2 * kWindowMargin, 2 * kWindowMargin);
   QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
   if (screen != nullptr) {
     // A picture larger than the screen is shown shrunk to it.

@@ -11,9 +11,8 @@
 #include "ui/desktop/folders.h"
 
 using picture_io::MessagePath;
-using picture_io::NativePath;
 
-void SaveBackground(const TImage& image, const QString& path) {
+void SaveBackground(const TImage& image, const QByteArray& path) {
   const Raster* bitmap = image.Bitmap();
   if (bitmap == nullptr) return;  // never drawn: any old file stays
 
@@ -25,7 +24,7 @@ void SaveBackground(const TImage& image, const QString& path) {
   }
 
   const TReplaceResult result = ReplaceFile(
-      NativePath(path), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      path.toStdString(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (result.Ok()) return;
   // A write that fails midway (disk full) is a stream failure; every other
   // refusal means the file could not be made.
@@ -33,9 +32,9 @@ void SaveBackground(const TImage& image, const QString& path) {
   throw EFCreateError(msg::Format(msg::kFCreateError, MessagePath(path)));
 }
 
-void SaveBackgroundForNextStart(const TImage& image, const QString& dir) {
+void SaveBackgroundForNextStart(const TImage& image, const QByteArray& dir) {
   if (!image.HasBitmap()) return;
   // A folder that cannot be made shows as the save's failure, with its path.
-  MakeMissingFolders(picture_io::NativePath(dir));
+  MakeMissingFolders(std::filesystem::path(dir.toStdString()));
   SaveBackground(image, SavedBackgroundPath(dir));
 }

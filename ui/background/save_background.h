@@ -2,7 +2,7 @@
 // user's data folder.
 #pragma once
 
-#include <QString>
+#include <QByteArray>
 
 #include "ui/background/background.h"
 
@@ -10,8 +10,8 @@
 // file is replaced only by a complete new one: on any failure it stays as it
 // was. A read-only old file, or a folder that cannot be written, throws
 // EFCreateError; a write that fails midway (disk full) throws EWriteError.
-void SaveBackground(const TImage& image, const QString& path = SavedBackgroundPath());
+void SaveBackground(const TImage& image, const QByteArray& path = SavedBackgroundPath());
 // The save at program end: SaveBackground into dir, which is first made,
 // with any missing parent, private to the user (0700), if the bitmap exists.
 // A folder that cannot be made fails as the save into it does.
-void SaveBackgroundForNextStart(const TImage& image, const QString& dir = SavedBackgroundDir());
+void SaveBackgroundForNextStart(const TImage& image, const QByteArray& dir = SavedBackgroundDir());

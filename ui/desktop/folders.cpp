@@ -53,11 +53,11 @@ fs::path ExecutablePath() {
   return decided.empty() ? find() : decided;
 }
 
-QString ExecutableDir() {
-  const QString exe = QFile::decodeName(ExecutablePath().c_str());
-  const qsizetype slash = exe.lastIndexOf(u'/');
-  if (slash < 0) return QStringLiteral(".");
-  if (slash == 0) return QStringLiteral("/");
+QByteArray ExecutableDir() {
+  const QByteArray exe(ExecutablePath().c_str());
+  const qsizetype slash = exe.lastIndexOf('/');
+  if (slash < 0) return QByteArrayLiteral(".");
+  if (slash == 0) return QByteArrayLiteral("/");
   return exe.left(slash);
 }
 

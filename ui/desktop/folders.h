@@ -4,7 +4,7 @@
 // else the user's entry in the password database where that is.
 #pragma once
 
-#include <QString>
+#include <QByteArray>
 #include <filesystem>
 
 // $XDG_CONFIG_HOME where it is absolute (a relative one is invalid and
@@ -22,9 +22,10 @@ std::filesystem::path RuntimeDir();
 // the first call that finds it.
 std::filesystem::path ExecutablePath();
 
-// The executable's folder, without a trailing "/" (except "/"); "." when
-// the executable's path is unknown.
-QString ExecutableDir();
+// The executable's folder as the file system names it (bytes, which need
+// not be UTF-8), without a trailing "/" (except "/"); "." when the
+// executable's path is unknown.
+QByteArray ExecutableDir();
 
 // Makes each missing folder on the way to `folder`, as the XDG rules ask of
 // a program that writes into its base folders: mode 0700, so that what the

@@ -142,7 +142,7 @@ class TForm5 : public QWidget, public TCalcDisplay {
   // Draws a BMP file stretched over the background; nothing when no regular
   // file exists at path. Chosen and dropped files go to DrawPictureFile,
   // which picks the decoder by the extension.
-  void DrawBitmapFile(const QString& path);
+  void DrawBitmapFile(const QByteArray& path);
 
   // Hooks for the placement store and the start-up code.
   // First show: RestorePlacementHook, then FormShow, then centring unless

@@ -221,14 +221,19 @@ void TForm5::SpeedButtonBKClick(QObject*) {
 }
 
 // Only the first file of a drop is taken. The drop is finished before the
-// drawing, so a picture that fails to draw still ends the drag.
+// drawing: accepting only marks the event, and the drag source is let go
+// once the handler has returned, so the drawing (and any error box it
+// brings) waits for a queued call.
 void TForm5::WMDropFiles(QDropEvent& event) {
   event.acceptProposedAction();
-  if (const std::optional<QString> path = FirstDroppedPath(*event.mimeData()))
-    DrawPictureFile(*path, *Image1, Image2Picture);
+  if (const std::optional<QByteArray> path = FirstDroppedPath(*event.mimeData())) {
+    QMetaObject::invokeMethod(
+        this, [this, path = *path] { RunReporting([&] { DrawPictureFile(path, *Image1, Image2Picture); }); },
+        Qt::QueuedConnection);
+  }
 }
 
-void TForm5::DrawBitmapFile(const QString& path) { ::DrawBitmapFile(path, *Image1); }
+void TForm5::DrawBitmapFile(const QByteArray& path) { ::DrawBitmapFile(path, *Image1); }
 
 // The 24 calculator keys.
 void TForm5::SetKeyColor(TColor color) {

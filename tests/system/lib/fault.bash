@@ -5,10 +5,11 @@
 title="るもか電卓"
 box_title="rumoka-calc"   # the refusal's caption, made from the executable's name
 
-# Copies the program and its default picture into $x11_tmp/app; RUMOKA_CALC
-# names the copy from then on, app_dir the folder.
+# Copies the program and its default picture into $x11_tmp/app (or the
+# folder named $1 there); RUMOKA_CALC names the copy from then on, app_dir
+# the folder.
 fault_copy_program() {
-  app_dir="$x11_tmp/app"
+  app_dir="$x11_tmp/${1:-app}"
   mkdir -p "$app_dir"
   local default
   default="$(dirname "$RUMOKA_CALC")/QOBAG01.bmp"

@@ -255,7 +255,7 @@ TEST_F(BackgroundTest, ExtensionPicksTheDrawing) {
 // The save format and the file's fate on every way out of SaveBackground.
 class SaveTest : public BackgroundTest {
  protected:
-  QString saved() const { return SavedBackgroundPath(dir.path()); }
+  QString saved() const { return QFile::decodeName(SavedBackgroundPath(QFile::encodeName(dir.path()))); }
   QStringList Entries() const {
     QStringList names = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     names.sort();
@@ -270,7 +270,7 @@ class SaveTest : public BackgroundTest {
 
 TEST_F(SaveTest, SavedFileHasTheDepthsSizeAndDrawsBackPixelForPixel) {
   DrawBitmapFile(WriteBmp("p.bmp", Pattern()), image);
-  SaveBackground(image, saved());
+  SaveBackground(image, QFile::encodeName(saved()));
   const Bytes file = ReadFile(saved());
   const std::map<int, std::size_t> sizeByDepth{{8, 113558}, {16, 225014}, {24, 337494}, {32, 449974}};
   EXPECT_EQ(file.size(), sizeByDepth.at(DisplayDepth()));
@@ -278,15 +278,15 @@ TEST_F(SaveTest, SavedFileHasTheDepthsSizeAndDrawsBackPixelForPixel) {
   EXPECT_EQ(Entries(), QStringList({"QOBAGRP.bmp", "p.bmp"}));
 
   TImage next;
-  DrawStartupPicture(next, dir.path());
+  DrawStartupPicture(next, QFile::encodeName(dir.path()));
   ASSERT_TRUE(next.HasBitmap());
   EXPECT_EQ(next.Bitmap()->pixels, image.Bitmap()->pixels);
 }
 
 TEST_F(SaveTest, NoBackgroundWritesNothing) {
   WriteFile(saved(), "old");
-  SaveBackground(image, saved());
-  SaveBackground(image, Path("none.bmp"));
+  SaveBackground(image, QFile::encodeName(saved()));
+  SaveBackground(image, QFile::encodeName(Path("none.bmp")));
   EXPECT_EQ(ReadFile(saved()), Bytes({'o', 'l', 'd'}));
   EXPECT_FALSE(QFile::exists(Path("none.bmp")));
 }
@@ -294,14 +294,14 @@ TEST_F(SaveTest, NoBackgroundWritesNothing) {
 TEST_F(SaveTest, UnwritablePlaceKeepsTheOldFile) {
   Prepare("old");
   ASSERT_EQ(chmod(saved().toUtf8().constData(), 0444), 0);
-  EXPECT_EQ(FailureOf<EFCreateError>([&] { SaveBackground(image, saved()); }),
+  EXPECT_EQ(FailureOf<EFCreateError>([&] { SaveBackground(image, QFile::encodeName(saved())); }),
             msg::Format(msg::kFCreateError, saved().toStdString()));
   EXPECT_EQ(ReadFile(saved()), Bytes({'o', 'l', 'd'}));
 
   ASSERT_TRUE(QDir(dir.path()).mkdir("folder.bmp"));
   const QString missingFolder = Path("no/such/folder/QOBAGRP.bmp");
   for (const QString& path : {Path("folder.bmp"), missingFolder}) {
-    EXPECT_EQ(FailureOf<EFCreateError>([&] { SaveBackground(image, path); }),
+    EXPECT_EQ(FailureOf<EFCreateError>([&] { SaveBackground(image, QFile::encodeName(path)); }),
               msg::Format(msg::kFCreateError, path.toStdString()));
   }
   EXPECT_TRUE(QFileInfo(Path("folder.bmp")).isDir());
@@ -312,7 +312,7 @@ TEST_F(SaveTest, ReadOnlyFolderKeepsTheOldFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
   Prepare("old");
   ASSERT_EQ(chmod(dir.path().toUtf8().constData(), 0555), 0);
-  EXPECT_EQ(FailureOf<EFCreateError>([&] { SaveBackground(image, saved()); }),
+  EXPECT_EQ(FailureOf<EFCreateError>([&] { SaveBackground(image, QFile::encodeName(saved())); }),
             msg::Format(msg::kFCreateError, saved().toStdString()));
   chmod(dir.path().toUtf8().constData(), 0755);
   EXPECT_EQ(ReadFile(saved()), Bytes({'o', 'l', 'd'}));
@@ -327,7 +327,8 @@ TEST_F(SaveTest, WriteFailingMidwayKeepsTheOldFile) {
     // A file size limit far below the BMP's: the write stops at it.
     rlimit limit{4096, 4096};
     setrlimit(RLIMIT_FSIZE, &limit);
-    const std::string failure = FailureOf<EWriteError>([&] { SaveBackground(image, path); });
+    const std::string failure =
+        FailureOf<EWriteError>([&] { SaveBackground(image, QFile::encodeName(path)); });
     _exit(failure == msg::kWriteError ? 0 : 1);
   }
   int status = 0;
@@ -355,18 +356,22 @@ TEST_F(BackgroundTest, StartupDrawsSavedElseDefault) {
   };
   // Drawn at once, or read ahead on another thread and drawn later.
   const std::function<void(TImage&, const QString&)> ways[] = {
-      [](TImage& image, const QString& dir) { DrawStartupPicture(image, dir); },
-      [](TImage& image, const QString& dir) { TStartupPicture(dir, dir).DrawInto(image); },
+      [](TImage& image, const QString& dir) { DrawStartupPicture(image, QFile::encodeName(dir)); },
+      [](TImage& image, const QString& dir) {
+        TStartupPicture(QFile::encodeName(dir), QFile::encodeName(dir)).DrawInto(image);
+      },
   };
   for (const Case& c : cases) {
     for (int way = 0; way < 2; ++way) {
       SCOPED_TRACE(std::string(c.name) + (way ? ", read ahead" : ", at once"));
       QTemporaryDir exeDir;
       if (c.hasSaved) {
-        WriteFile(SavedBackgroundPath(exeDir.path()),
+        WriteFile(QFile::decodeName(SavedBackgroundPath(QFile::encodeName(exeDir.path()))),
                   c.savedValid ? EncodeBmp(saved) : Bytes(kNotBmp.begin(), kNotBmp.end()));
       }
-      if (c.hasDefault) WriteFile(DefaultPicturePath(exeDir.path()), EncodeBmp(fallback));
+      if (c.hasDefault)
+        WriteFile(QFile::decodeName(DefaultPicturePath(QFile::encodeName(exeDir.path()))),
+                  EncodeBmp(fallback));
       TImage startup;
       EXPECT_EQ(FailureOf<EInvalidGraphic>([&] { ways[way](startup, exeDir.path()); }),
                 c.fails ? std::string(msg::kInvalidGraphic) : "no failure");
@@ -387,10 +392,10 @@ TEST(PicturePaths, BesideTheExecutable) {
   EXPECT_EQ(DefaultPicturePath("/"), "/QOBAG01.bmp");
 }
 
-TEST(Drops, FirstItemOnlyCutTo254) {
+TEST(Drops, FirstItemOnlyTakenWholeAsTheFileSystemsBytes) {
   QMimeData several;
   several.setUrls({QUrl::fromLocalFile("/pics/a.txt"), QUrl::fromLocalFile("/pics/b.jpg")});
-  EXPECT_EQ(FirstDroppedPath(several), QString("/pics/a.txt"));
+  EXPECT_EQ(FirstDroppedPath(several), QByteArray("/pics/a.txt"));
   // A first item that is no local file ends the search.
   QMimeData remoteFirst;
   remoteFirst.setUrls({QUrl("https://example.org/x.bmp"), QUrl::fromLocalFile("/pics/a.bmp")});
@@ -400,16 +405,16 @@ TEST(Drops, FirstItemOnlyCutTo254) {
   none.setText("/pics/a.bmp");
   EXPECT_EQ(FirstDroppedPath(none), std::nullopt);
 
-  const QString longPath = "/" + QString(300, 'a') + ".bmp";
+  const QString longPath = "/" + QString(300, 'a') + "\U0001F600.bmp";
   QMimeData longDrop;
   longDrop.setUrls({QUrl::fromLocalFile(longPath)});
-  EXPECT_EQ(FirstDroppedPath(longDrop), longPath.left(254));
+  EXPECT_EQ(FirstDroppedPath(longDrop), longPath.toUtf8());
 
-  // A character outside the BMP is not split: the cut falls before it.
-  const QString wide = "/" + QString(252, 'a') + QString::fromUtf8("\U0001F600") + ".jpg";
-  QMimeData wideDrop;
-  wideDrop.setUrls({QUrl::fromLocalFile(wide)});
-  EXPECT_EQ(FirstDroppedPath(wideDrop), wide.left(253));
+  // The file manager's bytes, UTF-8 or not, percent-encoded.
+  QMimeData bytes;
+  bytes.setData("text/uri-list", "file:///pics/inv%FFalid%20%C3%A9.bmp\r\nfile:///pics/b.bmp\r\n");
+  EXPECT_EQ(FirstDroppedPath(bytes), QByteArray("/pics/inv\xff"
+                                                "alid \xc3\xa9.bmp"));
 }
 
 }  // namespace

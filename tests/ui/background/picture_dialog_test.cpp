@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "ui/background/background.h"
 #include "ui/background/picture_dialog.h"
 #include "ui/background/picture_preview.h"
 
@@ -104,11 +106,46 @@ TEST(PictureDialog, TypedNameGetsBmpAndCancelKeepsTheLastChoice) {
   EXPECT_EQ(dialog.FileName(), dir.filePath("missing.bmp"));
 }
 
-TEST(PicturePreview, CaptionAndButtonFollowTheSelection) {
+// Counts the preview's Shown(), its word that the selection shows.
+class TShown {
+ public:
+  explicit TShown(TPicturePreview& preview) {
+    QObject::connect(&preview, &TPicturePreview::Shown, &loop_, [this] {
+      ++count_;
+      loop_.quit();
+    });
+    net_.setSingleShot(true);
+    QObject::connect(&net_, &QTimer::timeout, &loop_, &QEventLoop::quit);
+  }
+  int size() const { return count_; }
+  // Waits for the next one; the minute is only a net against a hang.
+  bool wait() {
+    const int before = count_;
+    net_.start(60000);
+    loop_.exec();
+    net_.stop();
+    return count_ > before;
+  }
+
+ private:
+  QEventLoop loop_;
+  QTimer net_;
+  int count_ = 0;
+};
+
+// The preview shows what LOAD would draw, through the program's own readers
+// chosen by the extension, or that LOAD would refuse the file.
+TEST(PicturePreview, ShowsWhatLoadWouldDrawOrItsRefusal) {
   QTemporaryDir dir;
-  ASSERT_TRUE(QImage(64, 48, QImage::Format_RGB32).save(dir.filePath("p.bmp"), "BMP"));
+  QImage pattern(64, 48, QImage::Format_RGB32);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) pattern.setPixel(x, y, qRgb(x * 4, y * 5, 90));
+  ASSERT_TRUE(pattern.save(dir.filePath("p.bmp"), "BMP"));
   Touch(dir.filePath("t.jpg"), "text, not a picture");
-  // A header claiming 20000 by 20000 pixels: refused before any allocation.
+  // A picture Qt reads whatever its name, but LOAD refuses as a BMP.
+  ASSERT_TRUE(pattern.save(dir.filePath("png.bmp"), "PNG"));
+  ASSERT_TRUE(pattern.save(dir.filePath("bmp.png"), "BMP"));
+  // A header claiming 20000 by 20000 pixels, and nothing after it.
   QByteArray huge = QByteArray::fromHex(
       "424d"
       "36000000"
@@ -130,23 +167,58 @@ TEST(PicturePreview, CaptionAndButtonFollowTheSelection) {
   struct Case {
     QString path;
     const char* caption;
-    bool picture;
+    const char* refusal;
   };
   const Case cases[] = {
-      {dir.filePath("p.bmp"), " (64x48)", true},
-      {dir.filePath("t.jpg"), "画像:", false},
-      {dir.filePath("huge.bmp"), "画像:", false},
-      {dir.filePath("missing.bmp"), "画像:", false},
-      {dir.path(), "画像:", false},
+      {dir.filePath("p.bmp"), " (64x48)", ""},
+      {dir.filePath("huge.bmp"), " (20000x20000)", ""},  // drawn as far as the file goes
+      {dir.filePath("png.bmp"), "画像:", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です"},
+      {dir.filePath("t.jpg"), "画像:", ""},    // LOAD passes it over silently
+      {dir.filePath("bmp.png"), "画像:", ""},  // not a name LOAD takes
+      {dir.filePath("missing.bmp"), "画像:", ""},
+      {dir.path(), "画像:", ""},
   };
   TPicturePreview preview;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
+    TShown shown(preview);
     preview.ShowFile(c.path);
+    // Read on another thread: nothing shows before the event loop takes the result.
+    EXPECT_EQ(preview.CaptionText(), QStringLiteral("画像:"));
+    ASSERT_TRUE(shown.wait());
     EXPECT_EQ(preview.CaptionText(), QString::fromUtf8(c.caption));
-    EXPECT_EQ(preview.HasPicture(), c.picture);
-    EXPECT_EQ(preview.PreviewButtonEnabled(), c.picture);
+    EXPECT_EQ(preview.RefusalText(), QString::fromUtf8(c.refusal));
+    const bool picture = c.caption[0] == ' ';
+    EXPECT_EQ(preview.HasPicture(), picture);
+    EXPECT_EQ(preview.PreviewButtonEnabled(), picture);
   }
+
+  // Pixel for pixel what LOAD draws.
+  TImage image;
+  DrawBitmapFile(dir.filePath("p.bmp"), image);
+  TShown shown(preview);
+  preview.ShowFile(dir.filePath("p.bmp"));
+  ASSERT_TRUE(shown.wait());
+  ASSERT_EQ(preview.Picture().size(), QSize(kBackgroundWidth, kBackgroundHeight));
+  const Raster& drawn = *image.Bitmap();
+  for (int y = 0; y < drawn.height; y += 37)
+    for (int x = 0; x < drawn.width; x += 41)
+      ASSERT_EQ(preview.Picture().pixel(x, y) & 0xFFFFFFu, drawn.pixels[std::size_t(y) * drawn.width + x])
+          << x << "," << y;
+}
+
+// A newer selection wins over an older one still being read.
+TEST(PicturePreview, TheLastSelectionIsWhatShows) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QImage(64, 48, QImage::Format_RGB32).save(dir.filePath("a.bmp"), "BMP"));
+  ASSERT_TRUE(QImage(32, 16, QImage::Format_RGB32).save(dir.filePath("b.bmp"), "BMP"));
+  TPicturePreview preview;
+  TShown shown(preview);
+  preview.ShowFile(dir.filePath("a.bmp"));
+  preview.ShowFile(dir.filePath("b.bmp"));
+  ASSERT_TRUE(shown.wait());
+  EXPECT_EQ(preview.CaptionText(), QStringLiteral(" (32x16)"));
+  EXPECT_EQ(shown.size(), 1);
 }
 
 }  // namespace

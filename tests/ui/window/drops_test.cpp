@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -93,10 +94,13 @@ class DropTest : public ::testing::Test {
   // returns what the error box would have shown. A drop that hangs is ended by the alarm.
   std::vector<std::string> Drop(const std::string& path) { return Drop(QList<QUrl>{LocalUrl(path)}); }
   std::vector<std::string> Drop(const QList<QUrl>& urls) {
-    form.DrawBitmapFile(QString::fromStdString(Path("before.bmp")));
-    reports.clear();
     QMimeData data;
     data.setUrls(urls);
+    return Drop(data);
+  }
+  std::vector<std::string> Drop(QMimeData& data) {
+    form.DrawBitmapFile(QFile::encodeName(QString::fromStdString(Path("before.bmp"))));
+    reports.clear();
     QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     alarm(60);
     // Straight to the window's drop handler: a synthetic drop outside a
@@ -106,6 +110,10 @@ class DropTest : public ::testing::Test {
       return true;
     });
     EXPECT_TRUE(event.isAccepted()) << "the drop was not finished";
+    // The drop is over before anything is drawn or reported.
+    EXPECT_TRUE(reports.empty()) << "reported within the drop: " << reports.front();
+    EXPECT_TRUE(AllPixels(kBefore)) << "drawn within the drop";
+    QCoreApplication::sendPostedEvents(&form, QEvent::MetaCall);
     alarm(0);
     return reports;
   }
@@ -290,35 +298,48 @@ TEST_F(DropTest, FileChangingWhileItIsRead) {
 TEST_F(DropTest, NamesOfEveryKind) {
   const Bytes picture = SolidBmp(kDropped);
   const std::string base = dir.path().toStdString() + "/";
-  const auto units = [](const std::string& path) { return QString::fromStdString(path).size(); };
 
   WriteFile(Path("日本語.bmp"), picture);
   WriteFile(Path("spaces and 'quotes' #1 %20.BMP"), picture);
-  // 83 three-byte characters: a name of 253 bytes, within NAME_MAX, and a
-  // path short enough in characters to be taken whole.
+  // 83 three-byte characters: a name of 253 bytes, within NAME_MAX.
   std::string japanese;
   for (int i = 0; i < 83; ++i) japanese += "絵";
   WriteFile(Path(japanese + ".bmp"), picture);
-  ASSERT_LT(units(Path(japanese + ".bmp")), 255);
-  // A path of exactly 254 characters is taken whole; one character more is
-  // cut to 254, which no longer ends in ".bmp" and is passed over.
+  // Paths are taken whole, whatever their length: beyond 254 characters
+  // too, and a cut there must not make another file of them.
   const std::string fits = base + std::string(254 - base.size() - 4, 'f') + ".bmp";
-  const std::string cut = base + std::string(255 - base.size() - 4, 'c') + ".bmp";
+  const std::string longer = base + std::string(255 - base.size() - 4, 'c') + ".bmp";
   ASSERT_EQ(fits.size(), 254u);
   WriteFile(fits, picture);
-  WriteFile(cut, picture);
+  WriteFile(longer, picture);
   // NAME_MAX (255 bytes) exactly, in a path beyond 254 characters.
   const std::string longest = base + std::string(251, 'n') + ".bmp";
   WriteFile(longest, picture);
+  // Its first 254 characters name a file that is no picture.
+  const std::string decoy = base + std::string(254 - base.size() - 4, 'd') + ".bmp";
+  WriteFile(decoy, Bytes{'h', 'e', 'l', 'l', 'o'});
+  WriteFile(decoy + "-photo.bmp", picture);
+  // Bytes that are not UTF-8 in the name.
+  WriteFile(base +
+                "inv\xff"
+                "alid.bmp",
+            picture);
+  QMimeData notUtf8;
+  notUtf8.setData("text/uri-list", QUrl::fromLocalFile(dir.path()).toEncoded() + "/inv%FFalid.bmp\r\n");
 
-  for (const std::string& path :
-       {Path("日本語.bmp"), Path("spaces and 'quotes' #1 %20.BMP"), Path(japanese + ".bmp"), fits}) {
+  for (const std::string& path : {Path("日本語.bmp"), Path("spaces and 'quotes' #1 %20.BMP"),
+                                  Path(japanese + ".bmp"), fits, longer, longest, decoy + "-photo.bmp"}) {
     SCOPED_TRACE(path);
     Expect(path, {}, TOutcome::ocDrawn);
   }
-  for (const std::string& path : {cut, longest, base + std::string(300, 'x') + ".bmp"}) {
-    SCOPED_TRACE(path);
-    Expect(path, {}, TOutcome::ocUnchanged);
+  {
+    SCOPED_TRACE("a name longer than NAME_MAX");
+    Expect(base + std::string(300, 'x') + ".bmp", {}, TOutcome::ocUnchanged);
+  }
+  {
+    SCOPED_TRACE("inv\\xffalid.bmp");
+    EXPECT_TRUE(Drop(notUtf8).empty());
+    EXPECT_TRUE(AllPixels(kDropped)) << "the picture was not drawn";
   }
 }
 

@@ -129,7 +129,7 @@ TEST_P(ThemeContrastTest, EveryTextStaysReadable) {
   Activate(form);
   ASSERT_EQ(QApplication::activeWindow(), &form);
   // The default picture, whatever the first show drew.
-  form.DrawBitmapFile(QStringLiteral(RUMOKA_BINARY_DIR "/ui/QOBAG01.bmp"));
+  form.DrawBitmapFile(RUMOKA_BINARY_DIR "/ui/QOBAG01.bmp");
   // The theme arrives while the program runs, as when the user switches it.
   QApplication::setPalette(PaletteOf(theme));
   QCoreApplication::processEvents();
