@@ -226,7 +226,8 @@ TEST(ScreenReaderTextTest, APanelIsReadRowByRowAndIndentedRowsGoOnTheSentence) {
   line("AC :", 16, 21);
   line("<A>, <END> ", 136, 21);
   line("hidden", 16, 300);
-  panel.findChildren<TLabel*>().back()->hide();
+  // Qt 6.8 and later refuse findChildren<T> for a T without Q_OBJECT, as TLabel is.
+  panel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).back()->hide();
   EXPECT_EQ(ReadingText(&panel).toStdString(),
             "C : <C>, <HOME>. AC : <A>, <END>. LOAD: Load from BMP,JPG file. DEFAULT : Loaded at opening.");
 }

@@ -159,7 +159,9 @@ TEST_F(Form5Test, ControlsMatchTheLayoutTables) {
   for (const auto& entry : layout::kClientControls) ExpectControl(*form, entry, form->Client);
   for (const auto& entry : layout::kHelpPanelControls) ExpectControl(*form, entry, form->Panel3);
   for (const auto& display : layout::kDisplays) {
-    auto* panel = form->findChild<TPanel*>(QStringLiteral("Panel%1").arg(display.Panel.Number));
+    // Qt 6.8 and later refuse findChild<T> for a T without Q_OBJECT, as TPanel is.
+    auto* panel =
+        dynamic_cast<TPanel*>(form->findChild<QWidget*>(QStringLiteral("Panel%1").arg(display.Panel.Number)));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->geometry(),
               QRect(display.Panel.Left, display.Panel.Top, display.Panel.Width, display.Panel.Height));
