@@ -3,6 +3,7 @@
 // run the keys' own handlers.
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 
 #include "core/clipboard_text.h"
 #include "ui/accessibility/accessibility.h"
@@ -62,7 +63,7 @@ void TForm5::MenuCopyClick(QObject*) {
   if (!text) return;
   const QString copied = QString::fromStdString(*text);
   PutOnClipboard(copied);
-  Announce(this, QStringLiteral("Copied ") + copied);
+  Announce(this, QCoreApplication::translate("ScreenReader", "Copied %1").arg(copied));
 }
 
 void TForm5::MenuPasteClick(QObject*) {
