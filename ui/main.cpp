@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral(RUMOKA_APP_ID));
   UseJapaneseFont(app);
   InstallQtTranslations(app);
+  InstallProgramTranslations(app);
   // Before any text is shown or measured.
   fontConfig.Join();
   StartupMark("lock, icon, font, translations");

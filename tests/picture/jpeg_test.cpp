@@ -406,8 +406,13 @@ TEST(Jpeg, FileDrawsAsTheSameBytesInMemory) {
   // An application marker the decoder skips, right before the scan and
   // across the end of the first buffer.
   std::vector<std::uint8_t> marked = whole;
-  std::vector<std::uint8_t> segment{0xFF, 0xEF, 0xFD, 0xE8};  // APP15, 65000 bytes
-  segment.resize(65000 + 2, 0);
+  // APP15, 65000 bytes. Made at its full size: GCC 16 takes a resize of a
+  // four-byte vector for a write out of its bounds (-Warray-bounds).
+  std::vector<std::uint8_t> segment(65000 + 2, 0);
+  segment[0] = 0xFF;
+  segment[1] = 0xEF;
+  segment[2] = 0xFD;
+  segment[3] = 0xE8;
   const std::size_t scan = FindMarker(marked, 0xDA, 0);
   ASSERT_GT(scan + segment.size(), 64u * 1024);
   marked.insert(marked.begin() + std::ptrdiff_t(scan), segment.begin(), segment.end());

@@ -1,32 +1,31 @@
 #!/usr/bin/env bash
-# The Debian package, built by CPack from this build tree into a temporary
-# folder: its files, its dependencies, a valid desktop entry whose icon and
-# window class match, AppStream metadata, manual page and copyright file that
-# their checkers accept, a package that lintian passes; installed by dpkg into
-# a folder of its own, against this machine's installed packages, it starts
-# through its bin/ symlink, keeps its pictures in its own folder and leaves
-# nothing behind once removed.
+# The Debian package, built from debian/ by dpkg-buildpackage (through
+# scripts/build-deb, without its checks, which the suite runs itself) from a
+# copy of the source tree into a temporary folder: its files, its
+# dependencies, a valid desktop entry whose icon and window class match,
+# AppStream metadata, manual page and copyright file that their checkers
+# accept, source and binary packages that lintian passes; installed by dpkg
+# into a folder of its own, against this machine's installed packages, it
+# starts through its bin/ symlink, keeps its pictures in its own folder and
+# leaves nothing behind once removed.
 set -euo pipefail
 source "$(dirname "$0")/lib/x11.bash"
 
-for tool in cpack dpkg-deb desktop-file-validate; do
+for tool in dpkg-buildpackage dpkg-deb desktop-file-validate git; do
   command -v "$tool" >/dev/null 2>&1 || x11_fail "$tool is not installed"
 done
-[ -x "${RUMOKA_CALC:-}" ] || x11_fail "RUMOKA_CALC does not name the executable"
 [ -d "${RUMOKA_SOURCE_DIR:-}" ] || x11_fail "RUMOKA_SOURCE_DIR does not name the source folder"
-
-# The build folder: the nearest one above the executable that CPack can read.
-build=$(dirname "$RUMOKA_CALC")
-while [ "$build" != / ] && [ ! -f "$build/CPackConfig.cmake" ]; do build=$(dirname "$build"); done
-[ -f "$build/CPackConfig.cmake" ] || x11_fail "no CPackConfig.cmake above $RUMOKA_CALC"
+(cd "$RUMOKA_SOURCE_DIR" && dpkg-checkbuilddeps) 2>&1 || x11_fail "the build dependencies are missing (scripts/setup-deps installs them)"
 
 x11_setup
 out="$x11_tmp/package"
 # Under a strict umask, which must not leak into the package's permissions.
-(umask 077 && cd "$build" && cpack -G DEB -B "$out") >"$x11_tmp/cpack.log" 2>&1 || x11_fail "cpack failed: $(tail -n 20 "$x11_tmp/cpack.log")"
+(umask 077 && DEB_BUILD_OPTIONS="nocheck parallel=4" "$RUMOKA_SOURCE_DIR/scripts/build-deb" "$out") \
+  >"$x11_tmp/build.log" 2>&1 || x11_fail "the package build failed: $(tail -n 30 "$x11_tmp/build.log")"
 debs=("$out"/rumoka-calc_*.deb)
-[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || x11_fail "cpack made no single rumoka-calc_*.deb"
+[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || x11_fail "the build made no single rumoka-calc_*.deb"
 deb=${debs[0]}
+[ -f "$out"/rumoka-calc_*.dsc ] || x11_fail "the build made no source package"
 
 # Contents: exactly the program's files, nothing from the tests or tools.
 listing=$(dpkg-deb -c "$deb")
@@ -35,8 +34,9 @@ expected=$(sort <<'LIST'
 ./usr/bin/rumoka-calc
 ./usr/lib/rumoka-calc/QOBAG01.bmp
 ./usr/lib/rumoka-calc/rumoka-calc
+./usr/lib/rumoka-calc/translations/rumoka-calc_ja.qm
 ./usr/share/applications/io.github.rumoka_calc.rumoka_calc.desktop
-./usr/share/doc/rumoka-calc/changelog.gz
+./usr/share/doc/rumoka-calc/changelog.Debian.gz
 ./usr/share/doc/rumoka-calc/copyright
 ./usr/share/icons/hicolor/32x32/apps/rumoka-calc.png
 ./usr/share/icons/hicolor/scalable/apps/rumoka-calc.svg
@@ -68,13 +68,14 @@ depends=$(field Depends)
 # (libqt6core6t64).
 for package in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins libjpeg62-turbo libxkbcommon0 \
   libxkbcommon-x11-0 fonts-liberation fonts-ipafont-gothic; do
+  # Debian 13 renamed some libraries for 64-bit time (libqt6core6t64).
   grep -Eq "(^|, )$package(t64)?( \(|,|$)" <<<"$depends" || x11_fail "Depends lacks $package: $depends"
 done
+dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qx './postrm' || x11_fail "no postrm in the package"
 recommends=$(field Recommends)
 for package in qt6-wayland qt6-translations-l10n; do
   grep -Eq "(^|, )$package( \(|,|$)" <<<"$recommends" || x11_fail "Recommends lacks $package: $recommends"
 done
-dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qx './postrm' || x11_fail "no postrm in the package"
 
 # Installed by dpkg into a folder of its own, with a copy of this machine's
 # package database: dpkg refuses it if a dependency is not installed here or
@@ -129,7 +130,9 @@ root, app_id = ET.parse(sys.argv[1]).getroot(), sys.argv[2]
 assert root.findtext("id") == app_id, root.findtext("id")
 assert root.find("launchable[@type='desktop-id']").text == app_id + ".desktop"
 assert root.findtext("provides/binary") == "rumoka-calc"
-assert root.find("releases/release[@version='1.0.0']") is not None
+assert root.find("releases/release[@version='1.0.0']/description/p") is not None
+assert root.findtext("developer/name") and root.find("url[@type='homepage']") is not None
+assert root.findtext("translation[@type='qt']") == "rumoka-calc"
 # Japanese beside the English: the name, the summary, and each paragraph and
 # item of the description.
 LANG = "{http://www.w3.org/XML/1998/namespace}lang"
@@ -143,9 +146,12 @@ if command -v appstreamcli >/dev/null 2>&1; then
   # icon); any remark, pedantic ones included, fails.
   report=$(appstreamcli validate-tree --pedantic --no-net --no-color "$root" 2>&1) ||
     x11_fail "appstreamcli rejects the metainfo: $report"
-  # AppStream before 1.0 does not know <developer>, which 1.0 asks for in
-  # place of <developer_name>: that one remark is the older validator's.
-  remarks=$(grep -E '^ *[EWIP]:' <<<"$report" | grep -Ev '^ *I: [^ ]*: unknown-tag developer$' || true)
+  remarks=$(grep -E '^ *[EWIP]:' <<<"$report" || true)
+  # AppStream before 1.0 (Debian 12's 0.16) does not know <developer>, which
+  # replaced <developer_name> in 1.0; it only remarks on it.
+  if [[ "$(appstreamcli --version)" == *"version: 0."* ]]; then
+    remarks=$(grep -vE '^ *I: [^ ]+ unknown-tag developer$' <<<"$remarks" || true)
+  fi
   [ -z "$remarks" ] || x11_fail "appstreamcli remarks on the metainfo: $report"
 else
   echo "not checked: appstreamcli is not installed (Debian package appstream)"
@@ -193,13 +199,13 @@ licence=$(sed -n '/^License: Expat$/,/^$/{/^ /p}' "$copyright" | sed '/^ Permiss
 [ -n "$licence" ] && [ "$licence" = "$(sed -n '/^Permission/,$p' "$RUMOKA_SOURCE_DIR/LICENSE" | words)" ] ||
   x11_fail "the copyright file's Expat text differs from LICENSE"
 
-# lintian: no errors and no warnings. Its remarks below that (the default
-# picture under usr/lib, where the program looks for it; the sanitizer
-# build's unfortified calls) are shown, not failed on.
+# lintian, on the source and binary packages: no errors and no warnings.
+# Its remarks below that (the default picture under usr/lib, where the
+# program looks for it) are shown, not failed on.
 if command -v lintian >/dev/null 2>&1; then
   # Exit status 1 only says that something was found; more is lintian's own failure.
   status=0
-  report=$(lintian --no-cfg --display-level '>=pedantic' "$deb" 2>&1) || status=$?
+  report=$(lintian --no-cfg --display-level '>=pedantic' "$out"/rumoka-calc_*.changes 2>&1) || status=$?
   [ "$status" -le 1 ] || x11_fail "lintian failed ($status): $report"
   [ -z "$(grep -E '^[EW]:' <<<"$report")" ] || x11_fail "lintian finds: $report"
   grep -E '^[IP]:' <<<"$report" || true

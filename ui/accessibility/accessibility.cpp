@@ -13,10 +13,6 @@
 
 namespace {
 
-QString FromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 bool g_pretend_listening = false;
 
 constexpr const char* kFocusDisplayProperty = "rumokaScreenReaderFocus";
@@ -257,8 +253,13 @@ void TellTextChanged(QWidget* control, const QString& before, const QString& aft
 
 void SetAccessibleTexts(QWidget* control, std::string_view name, std::string_view description) {
   if (control == nullptr || name.empty()) return;
-  control->setAccessibleName(FromView(name));
-  control->setAccessibleDescription(FromView(description));
+  control->setAccessibleName(ScreenReaderText(name));
+  control->setAccessibleDescription(ScreenReaderText(description));
+}
+
+QString ScreenReaderText(std::string_view text) {
+  if (text.empty()) return {};
+  return QCoreApplication::translate("ScreenReader", std::string(text).c_str());
 }
 
 bool ScreenReaderListens() { return g_pretend_listening || QAccessible::isActive(); }
@@ -351,7 +352,9 @@ namespace {
 // How a screen reader is to say a display's number: a point just typed
 // would go unheard, since speech reads "12." as "12".
 QString Spoken(const QString& number) {
-  return number.endsWith(u'.') ? number.chopped(1) + QStringLiteral(" point") : number;
+  return number.endsWith(u'.')
+             ? QCoreApplication::translate("ScreenReader", "%1 point").arg(number.chopped(1))
+             : number;
 }
 
 }  // namespace
@@ -373,7 +376,7 @@ void TCommandSpeech::SpeakChanges(const TSeen& before) const {
   if (!help_panel_.isHidden() != before.HelpShown) {
     if (!help_panel_.isHidden()) {
       words << help_panel_.accessibleName() << ReadingText(&help_panel_)
-            << help_button_.text() + QStringLiteral(" button");
+            << QCoreApplication::translate("ScreenReader", "%1 button").arg(help_button_.text());
     } else if (!before.ButtonFocused) {
       // Where the button had the focus, the focus going back to the display says it.
       words << main_.accessibleName() + u' ' + Spoken(mainText);

@@ -49,6 +49,10 @@ void TellTextChanged(QWidget* control, const QString& before, const QString& aft
 // control read by its caption.
 void SetAccessibleTexts(QWidget* control, std::string_view name, std::string_view description = {});
 
+// A text of the screen reader's, marked QT_TRANSLATE_NOOP("ScreenReader", ...)
+// where it is written, in the program's language; empty for an empty one.
+QString ScreenReaderText(std::string_view text);
+
 // Whether a screen reader listens (Qt's accessibility is active), or tests
 // on a platform without accessibility pretend one does.
 bool ScreenReaderListens();

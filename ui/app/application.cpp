@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 
+#include "ui/desktop/folders.h"
 #include "ui/report/error_box.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -16,6 +17,22 @@ QTranslator* InstallQtTranslations(QCoreApplication& app) {
   auto* translator = new QTranslator(&app);
   if (!translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return nullptr;
+  }
+  app.installTranslator(translator);
+  return translator;
+}
+
+QString ProgramTranslationsDir() { return ExecutableDir() + QStringLiteral("/translations"); }
+
+bool LoadProgramTranslation(QTranslator& translator, const QLocale& locale, const QString& dir) {
+  return translator.load(locale, QStringLiteral("rumoka-calc"), QStringLiteral("_"), dir);
+}
+
+QTranslator* InstallProgramTranslations(QCoreApplication& app) {
+  auto* translator = new QTranslator(&app);
+  if (!LoadProgramTranslation(*translator)) {
     delete translator;
     return nullptr;
   }

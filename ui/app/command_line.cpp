@@ -5,20 +5,37 @@
 #include <string_view>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QTranslator>
+
+#include "ui/app/application.h"
+
 namespace {
 
-constexpr std::string_view kHelp =
-    "Usage: rumoka-calc [--help | --version]\n"
-    "\n"
-    "A small desktop calculator, \xE3\x82\x8B\xE3\x82\x82\xE3\x81\x8B\xE9\x9B\xBB\xE5\x8D\x93, "
-    "with a picture of your choice as the\n"
-    "background of its window. Without options it opens its window; other\n"
-    "arguments are ignored.\n"
-    "\n"
-    "  --help     print this help and end\n"
-    "  --version  print the name and version and end\n"
-    "\n"
-    "The manual: man rumoka-calc\n";
+// Answered before there is an application object: translated by a
+// translator of its own.
+constexpr const char* kHelp =
+    QT_TRANSLATE_NOOP("CommandLine",
+                      "Usage: rumoka-calc [--help | --version]\n"
+                      "\n"
+                      "A small desktop calculator, るもか電卓, "
+                      "with a picture of your choice as the\n"
+                      "background of its window. Without options it opens its window; other\n"
+                      "arguments are ignored.\n"
+                      "\n"
+                      "  --help     print this help and end\n"
+                      "  --version  print the name and version and end\n"
+                      "\n"
+                      "The manual: man rumoka-calc\n");
+
+std::string HelpText() {
+  QTranslator translator;
+  if (LoadProgramTranslation(translator)) {
+    const QString translated = translator.translate("CommandLine", kHelp);
+    if (!translated.isEmpty()) return translated.toStdString();
+  }
+  return kHelp;
+}
 
 // Writes all of `text`, going on after interruptions and short writes; the
 // error number of a failed write, 0 when all went out.
@@ -39,7 +56,7 @@ std::optional<std::string> CommandLineAnswer(int argc, const char* const* argv) 
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--version") return std::string("rumoka-calc " RUMOKA_VERSION "\n");
-    if (arg == "--help") return std::string(kHelp);
+    if (arg == "--help") return HelpText();
   }
   return std::nullopt;
 }

@@ -69,22 +69,16 @@ QIcon TitleBarIcon(const QStyle& style, QStyle::StandardPixmap glyph, const QWid
   return icon;
 }
 
-bool MenusInJapanese(const QLocale& locale) { return locale.language() == QLocale::Japanese; }
-
 // The texts the desktop's own window menus use.
-// clang-format off
-TWindowMenuTexts WindowMenuTexts(const QLocale& locale) {
-  if (MenusInJapanese(locale)) {
-    return {QString::fromUtf8("元のサイズに戻す(&R)"), QString::fromUtf8("移動(&M)"),
-            QString::fromUtf8("サイズ変更(&S)"),       QString::fromUtf8("最小化(&N)"),
-            QString::fromUtf8("最大化(&X)"),           QString::fromUtf8("閉じる(&C)"),
-            QStringLiteral("Alt+F4")};
-  }
-  return {QStringLiteral("&Restore"),  QStringLiteral("&Move"),     QStringLiteral("&Size"),
-          QStringLiteral("Mi&nimize"), QStringLiteral("Ma&ximize"), QStringLiteral("&Close"),
+TWindowMenuTexts WindowMenuTexts() {
+  return {QCoreApplication::translate("WindowMenu", "&Restore"),
+          QCoreApplication::translate("WindowMenu", "&Move"),
+          QCoreApplication::translate("WindowMenu", "&Size"),
+          QCoreApplication::translate("WindowMenu", "Mi&nimize"),
+          QCoreApplication::translate("WindowMenu", "Ma&ximize"),
+          QCoreApplication::translate("WindowMenu", "&Close"),
           QStringLiteral("Alt+F4")};
 }
-// clang-format on
 
 TRxGradientCaption::TRxGradientCaption(QWidget& form) : QWidget(&form), form_(form) {
   setObjectName(QStringLiteral("RxGradientCaption1"));
@@ -107,9 +101,9 @@ TRxGradientCaption::TRxGradientCaption(QWidget& form) : QWidget(&form), form_(fo
   // Read by the window's title; the buttons by what they do.
   SetAccessibleRole(this, QAccessible::TitleBar);
   setAccessibleName(form_.windowTitle());
-  minimize_button_->setAccessibleName(QStringLiteral("Minimize"));
-  maximize_button_->setAccessibleName(QStringLiteral("Maximize"));
-  close_button_->setAccessibleName(QStringLiteral("Close"));
+  minimize_button_->setAccessibleName(QCoreApplication::translate("TitleBar", "Minimize"));
+  maximize_button_->setAccessibleName(QCoreApplication::translate("TitleBar", "Maximize"));
+  close_button_->setAccessibleName(QCoreApplication::translate("TitleBar", "Close"));
   SetButtonIcons();
   // The window has a fixed size: the maximise button is shown, never usable.
   maximize_button_->setEnabled(false);
@@ -123,7 +117,7 @@ TRxGradientCaption::TRxGradientCaption(QWidget& form) : QWidget(&form), form_(fo
 
 QMenu* TRxGradientCaption::WindowMenu() {
   if (window_menu_) return window_menu_;
-  const TWindowMenuTexts texts = WindowMenuTexts(QLocale());
+  const TWindowMenuTexts texts = WindowMenuTexts();
   window_menu_ = new QMenu(this);
   window_menu_->setObjectName(QStringLiteral("WindowMenu"));
   restore_action_ = window_menu_->addAction(texts.Restore);

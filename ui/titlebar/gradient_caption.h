@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QIcon>
-#include <QLocale>
 #include <QPoint>
 #include <QString>
 #include <QStyle>
@@ -27,15 +26,12 @@ class QFontMetrics;
 class QMenu;
 class QToolButton;
 
-// Whether the window's menus speak Japanese: under a Japanese locale, as
-// Qt's own dialogs follow the locale; English otherwise.
-bool MenusInJapanese(const QLocale& locale);
-
-// The window menu's texts, with their mnemonics, in the desktop's language.
+// The window menu's texts, with their mnemonics, in the program's language
+// (the translation installed for the desktop's; English without one).
 struct TWindowMenuTexts {
   QString Restore, Move, Size, Minimize, Maximize, Close, CloseShortcut;
 };
-TWindowMenuTexts WindowMenuTexts(const QLocale& locale);
+TWindowMenuTexts WindowMenuTexts();
 
 // The icon of a caption button: the style's glyph, read without loading the
 // image-format plugins where the style is one of Qt's own.

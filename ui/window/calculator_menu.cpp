@@ -1,27 +1,22 @@
 #include "ui/window/calculator_menu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 
-#include "ui/titlebar/gradient_caption.h"
-
-// clang-format off
-TCalculatorMenuTexts CalculatorMenuTexts(const QLocale& locale) {
-  if (MenusInJapanese(locale)) {
-    return {QString::fromUtf8("コピー(&C)"),           QString::fromUtf8("貼り付け(&P)"), QStringLiteral("Ctrl+V"),
-            QString::fromUtf8("画像を読み込む(&L)..."), QString::fromUtf8("既定の画像(&D)"),
-            QString::fromUtf8("シンプル表示(&N)"),      QString::fromUtf8("キーの色(&K)..."),
-            QString::fromUtf8("ヘルプ(&H)")};
-  }
-  return {QStringLiteral("&Copy"),                  QStringLiteral("&Paste"),           QStringLiteral("Ctrl+V"),
-          QStringLiteral("&Load picture..."), QStringLiteral("&Default picture"),
-          QStringLiteral("Plai&n look"),            QStringLiteral("&Key colour..."),
-          QStringLiteral("&Help")};
+TCalculatorMenuTexts CalculatorMenuTexts() {
+  return {QCoreApplication::translate("CalculatorMenu", "&Copy"),
+          QCoreApplication::translate("CalculatorMenu", "&Paste"),
+          QStringLiteral("Ctrl+V"),
+          QCoreApplication::translate("CalculatorMenu", "&Load picture..."),
+          QCoreApplication::translate("CalculatorMenu", "&Default picture"),
+          QCoreApplication::translate("CalculatorMenu", "Plai&n look"),
+          QCoreApplication::translate("CalculatorMenu", "&Key colour..."),
+          QCoreApplication::translate("CalculatorMenu", "&Help")};
 }
-// clang-format on
 
 TCalculatorMenu::TCalculatorMenu(QWidget* parent) : QMenu(parent) {
   setObjectName(QStringLiteral("CalculatorMenu"));
-  const TCalculatorMenuTexts texts = CalculatorMenuTexts(QLocale());
+  const TCalculatorMenuTexts texts = CalculatorMenuTexts();
   Copy = addAction(texts.Copy);
   // After a tab, the text is drawn as the item's shortcut; the key itself is
   // the window's, which has the calculator see it first.

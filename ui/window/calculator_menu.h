@@ -1,20 +1,19 @@
 // The calculator's own menu, opened on the client area: Copy and Paste,
 // then the LOAD, DEFAULT, BK, COL and ? keys by name, in the language of the
-// window menu. TForm5 connects the items to its handlers.
+// program (its translation). TForm5 connects the items to its handlers.
 #pragma once
 
-#include <QLocale>
 #include <QMenu>
 #include <QString>
 
 struct TCalculatorMenuTexts {
   QString Copy, Paste, PasteShortcut, LoadPicture, DefaultPicture, PlainLook, KeyColor, Help;
 };
-TCalculatorMenuTexts CalculatorMenuTexts(const QLocale& locale);
+// In the program's language: the translation installed, English without one.
+TCalculatorMenuTexts CalculatorMenuTexts();
 
 class TCalculatorMenu : public QMenu {
  public:
-  // Texts for the locale of the program (QLocale()).
   explicit TCalculatorMenu(QWidget* parent);
 
   QAction *Copy = nullptr, *Paste = nullptr, *LoadPicture = nullptr, *DefaultPicture = nullptr,

@@ -3,6 +3,7 @@
 // run the keys' own handlers.
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QPointer>
 
 #include "core/clipboard_text.h"
@@ -68,7 +69,7 @@ void TForm5::MenuCopyClick(QObject*) {
   if (!text) return;
   const QString copied = QString::fromStdString(*text);
   PutOnClipboard(copied);
-  Announce(this, QStringLiteral("Copied ") + copied);
+  Announce(this, QCoreApplication::translate("ScreenReader", "Copied %1").arg(copied));
 }
 
 // The number lands when the clipboard's owner answers; keys typed meanwhile

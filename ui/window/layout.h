@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include <QtGlobal>
+
 #include "core/key_codes.h"
 #include "ui/controls/controls.h"
 #include "ui/looks/colors.h"
@@ -78,44 +80,61 @@ inline constexpr std::array<TControlSpec, 30> kClientControls{{
     {ckSpeedButton, 9, "9", vk::Digit(9), 96, 88, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "9"},
     {ckSpeedButton, 10, "0", vk::Digit(0), 16, 208, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "0"},
     {ckSpeedButton, 12, ".", vk::kOemPeriod, 56, 208, 36, 36, -27, clAqua, hkGeneal, kgCalculator,
-     "decimal point", "Keys: ."},
+     QT_TRANSLATE_NOOP("ScreenReader", "decimal point"), QT_TRANSLATE_NOOP("ScreenReader", "Keys: .")},
     {ckSpeedButton, 13, "/", vk::kOem2, 136, 88, 36, 36, -27, clAqua, hkGeneal, kgCalculator,
-     "divide", "Keys: / on the numeric pad"},
+     QT_TRANSLATE_NOOP("ScreenReader", "divide"),
+     QT_TRANSLATE_NOOP("ScreenReader", "Keys: / on the numeric pad")},
     {ckSpeedButton, 14, "X", vk::kOem1, 136, 128, 36, 36, -27, clAqua, hkGeneal, kgCalculator,
-     "multiply", "Keys: * on the numeric pad"},
+     QT_TRANSLATE_NOOP("ScreenReader", "multiply"),
+     QT_TRANSLATE_NOOP("ScreenReader", "Keys: * on the numeric pad")},
     {ckSpeedButton, 15, "-", vk::kOemMinus, 136, 168, 36, 36, -48, clAqua, hkGeneal, kgCalculator,
-     "minus", "Keys: - on the numeric pad"},
+     QT_TRANSLATE_NOOP("ScreenReader", "minus"),
+     QT_TRANSLATE_NOOP("ScreenReader", "Keys: - on the numeric pad")},
     {ckSpeedButton, 16, "+", vk::kOemPlus, 136, 208, 36, 36, -37, clAqua, hkGeneal, kgCalculator,
-     "plus", "Keys: + on the numeric pad"},
+     QT_TRANSLATE_NOOP("ScreenReader", "plus"),
+     QT_TRANSLATE_NOOP("ScreenReader", "Keys: + on the numeric pad")},
     {ckSpeedButton, 17, "C", vk::Letter('C'), 136, 248, 36, 36, -27, clAqua, hkGeneal, kgCalculator,
-     "clear entry", "Keys: C, Page Up, Home"},
+     QT_TRANSLATE_NOOP("ScreenReader", "clear entry"),
+     QT_TRANSLATE_NOOP("ScreenReader", "Keys: C, Page Up, Home")},
     {ckSpeedButton, 18, "AC", vk::Letter('A'), 76, 248, 56, 36, -27, clAqua, hkGeneal, kgCalculator,
-     "all clear", "Keys: A, Page Down, End"},
+     QT_TRANSLATE_NOOP("ScreenReader", "all clear"),
+     QT_TRANSLATE_NOOP("ScreenReader", "Keys: A, Page Down, End")},
     {ckSpeedButton, 19, "BS", vk::kBack, 96, 208, 36, 36, -24, clAqua, hkGeneal, kgCalculator,
-     "backspace", "Keys: B, Delete, Backspace"},
+     QT_TRANSLATE_NOOP("ScreenReader", "backspace"),
+     QT_TRANSLATE_NOOP("ScreenReader", "Keys: B, Delete, Backspace")},
     {ckSpeedButton, 20, "BK", 0, 264, 259, 41, 25, -16, clYellow, hkBK, kgMode,
-     "background picture on or off", "Switches between the picture and plain buttons"},
+     QT_TRANSLATE_NOOP("ScreenReader", "background picture on or off"),
+     QT_TRANSLATE_NOOP("ScreenReader", "Switches between the picture and plain buttons")},
     {ckSpeedButton, 11, "=", vk::kReturn, 16, 248, 57, 36, -37, clAqua, hkGeneal, kgCalculator,
-     "equals", "Keys: Enter"},
-    {ckLabel, 2, "=", 0, 16, 32, 20, 41, -35, clWhite, hkNone, kgNone, "Operator", "The last operator pressed"},
+     QT_TRANSLATE_NOOP("ScreenReader", "equals"), QT_TRANSLATE_NOOP("ScreenReader", "Keys: Enter")},
+    {ckLabel, 2, "=", 0, 16, 32, 20, 41, -35, clWhite, hkNone, kgNone,
+     QT_TRANSLATE_NOOP("ScreenReader", "Operator"),
+     QT_TRANSLATE_NOOP("ScreenReader", "The last operator pressed")},
     {ckSpeedButton, 21, "M+", vk::kUp, 176, 128, 36, 36, -21, clAqua, hkGeneal, kgCalculator,
-     "memory add", "Keys: P, Up"},
+     QT_TRANSLATE_NOOP("ScreenReader", "memory add"), QT_TRANSLATE_NOOP("ScreenReader", "Keys: P, Up")},
     {ckSpeedButton, 22, "M-", vk::kDown, 176, 168, 36, 36, -21, clAqua, hkGeneal, kgCalculator,
-     "memory subtract", "Keys: M, Down"},
+     QT_TRANSLATE_NOOP("ScreenReader", "memory subtract"),
+     QT_TRANSLATE_NOOP("ScreenReader", "Keys: M, Down")},
     {ckSpeedButton, 23, "RM", vk::kRight, 176, 208, 36, 36, -21, clAqua, hkGeneal, kgCalculator,
-     "memory recall", "Keys: R, Right"},
+     QT_TRANSLATE_NOOP("ScreenReader", "memory recall"), QT_TRANSLATE_NOOP("ScreenReader", "Keys: R, Right")},
     {ckSpeedButton, 24, "CM", vk::kLeft, 176, 248, 36, 36, -21, clAqua, hkGeneal, kgCalculator,
-     "memory clear", "Keys: D, K, Left"},
+     QT_TRANSLATE_NOOP("ScreenReader", "memory clear"),
+     QT_TRANSLATE_NOOP("ScreenReader", "Keys: D, K, Left")},
     {ckSpeedButton, 25, "+/-", vk::kSpace, 176, 88, 36, 36, -24, clAqua, hkGeneal, kgCalculator,
-     "change sign", "Keys: Space, Insert"},
+     QT_TRANSLATE_NOOP("ScreenReader", "change sign"),
+     QT_TRANSLATE_NOOP("ScreenReader", "Keys: Space, Insert")},
     {ckSpeedButton, 26, "?", vk::Letter('H'), 348, 259, 25, 25, -27, clYellow, hkGeneal, kgMode,
-     "help", "Shows the keyboard keys. Keys: H, Help"},
+     QT_TRANSLATE_NOOP("ScreenReader", "help"),
+     QT_TRANSLATE_NOOP("ScreenReader", "Shows the keyboard keys. Keys: H, Help")},
     {ckSpeedButton, 27, "COL", 0, 306, 259, 41, 25, -16, clYellow, hkColor, kgMode,
-     "key colour", "Chooses the colour of the key captions"},
+     QT_TRANSLATE_NOOP("ScreenReader", "key colour"),
+     QT_TRANSLATE_NOOP("ScreenReader", "Chooses the colour of the key captions")},
     {ckSpeedButton, 28, "LOAD", 0, 4, 12, 41, 13, -11, clRed, hkLoad, kgFile,
-     "load picture", "Opens a BMP or JPEG picture as the background"},
+     QT_TRANSLATE_NOOP("ScreenReader", "load picture"),
+     QT_TRANSLATE_NOOP("ScreenReader", "Opens a BMP or JPEG picture as the background")},
     {ckSpeedButton, 29, "DEFAULT", 0, 48, 12, 65, 13, -11, clRed, hkFavorite, kgFile,
-     "default picture", "Draws the default background picture again"},
+     QT_TRANSLATE_NOOP("ScreenReader", "default picture"),
+     QT_TRANSLATE_NOOP("ScreenReader", "Draws the default background picture again")},
 }};
 // clang-format on
 
@@ -157,7 +176,7 @@ inline constexpr std::array<TControlSpec, 35> kHelpPanelControls{{
     {ckLabel, 37, ")", 0, 312, 236, 16, 56, -48, clWindowText, hkNone},
     {ckLabel, 29, "DEFAULT :", 0, 16, 229, 67, 16, -13, clWindowText, hkNone},
     {ckButton, 1, "OK", vk::Letter('H'), 336, 263, 41, 25, -16, clWindowText, hkGeneal, kgNone, "OK",
-     "Hides the help. Keys: Enter"},
+     QT_TRANSLATE_NOOP("ScreenReader", "Hides the help. Keys: Enter")},
 }};
 // clang-format on
 
@@ -180,10 +199,13 @@ struct TDisplaySpec {
 // clang-format off
 inline constexpr std::array<TDisplaySpec, 2> kDisplays{{
     {{1, 48, 32, 313, 33, TBevelCut::bvLowered, TBevelCut::bvLowered, true},
-     {ckLabel, 1, "0", 0, 2, 2, 309, 29, -29, clWindowText, hkNone, kgNone, "Main display",
-      "The number being entered or the result"}},
+     {ckLabel, 1, "0", 0, 2, 2, 309, 29, -29, clWindowText, hkNone, kgNone,
+     QT_TRANSLATE_NOOP("ScreenReader", "Main display"),
+      QT_TRANSLATE_NOOP("ScreenReader", "The number being entered or the result")}},
     {{2, 224, 72, 137, 17, TBevelCut::bvLowered, TBevelCut::bvLowered, true},
-     {ckLabel, 3, "0", 0, 2, 2, 133, 13, -12, clWindowText, hkNone, kgNone, "Memory", "The memory register"}},
+     {ckLabel, 3, "0", 0, 2, 2, 133, 13, -12, clWindowText, hkNone, kgNone,
+     QT_TRANSLATE_NOOP("ScreenReader", "Memory"),
+     QT_TRANSLATE_NOOP("ScreenReader", "The memory register")}},
 }};
 // clang-format on
 
@@ -191,7 +213,8 @@ inline constexpr std::array<TDisplaySpec, 2> kDisplays{{
 // clang-format off
 inline constexpr TPanelSpec kHelpPanel{3, 0, 0, kClientWidth, kClientHeight,
                                        TBevelCut::bvLowered, TBevelCut::bvNone, false,
-                                       "Help", "The keyboard keys of the calculator"};
+                                       QT_TRANSLATE_NOOP("ScreenReader", "Help"),
+                                       QT_TRANSLATE_NOOP("ScreenReader", "The keyboard keys of the calculator")};
 // clang-format on
 
 struct TImageSpec {
@@ -201,7 +224,8 @@ struct TImageSpec {
 };
 
 // The background picture, beneath everything, over the whole client area.
-inline constexpr TImageSpec kBackgroundImage{1, 0, 0, kClientWidth, kClientHeight, "Background picture"};
+inline constexpr TImageSpec kBackgroundImage{
+    1, 0, 0, kClientWidth, kClientHeight, QT_TRANSLATE_NOOP("ScreenReader", "Background picture")};
 // Never shown: it only holds the last JPEG picture loaded.
 inline constexpr TImageSpec kJpegImage{2, 256, 152, 105, 105};
 

@@ -5,6 +5,8 @@
 #include <QLibraryInfo>
 #include <QLocale>
 
+#include "tests/ui/program_translation.h"
+#include "ui/accessibility/accessibility.h"
 #include "ui/app/application.h"
 
 namespace {
@@ -31,6 +33,17 @@ TEST(QtTranslations, FollowTheDesktopLanguage) {
   EXPECT_EQ(InstallQtTranslations(*qApp), nullptr);
   EXPECT_EQ(QCoreApplication::translate("QColorDialog", "&Basic colors"), english);
   QLocale::setDefault(saved);
+}
+
+// What the Japanese translation lacks stays English: today the screen
+// reader's words are English under every locale.
+TEST(ProgramTranslation, MissingTextsStayEnglish) {
+  const TProgramTranslation japanese(QLocale(QLocale::Japanese, QLocale::Japan));
+  ASSERT_TRUE(japanese.Loaded());
+  EXPECT_EQ(ScreenReaderText("multiply"), "multiply");
+  EXPECT_EQ(QCoreApplication::translate("ScreenReader", "Copied %1").arg("42"), "Copied 42");
+  EXPECT_EQ(QCoreApplication::translate("TitleBar", "Close"), "Close");
+  EXPECT_EQ(QCoreApplication::translate("WindowMenu", "&Close"), QString::fromUtf8("閉じる(&C)"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "program_translation.h"
 #include "ui/titlebar/gradient_caption.h"
 #include "ui/window/form5.h"
 #include "wait_for.h"
@@ -70,7 +71,9 @@ class WindowMenuTest : public ::testing::Test {
 
 }  // namespace
 
-TEST(WindowMenuTexts, FollowTheDesktopLanguage) {
+// The translation the build made for the locale: Japanese has one, the
+// others fall back to the English texts.
+TEST(WindowMenuTexts, FollowTheProgramsTranslation) {
   struct Case {
     QLocale locale;
     TWindowMenuTexts expected;
@@ -86,7 +89,8 @@ TEST(WindowMenuTexts, FollowTheDesktopLanguage) {
         QString::fromUtf8("閉じる(&C)"), "Alt+F4"}},
   };
   for (const Case& c : cases) {
-    const TWindowMenuTexts texts = WindowMenuTexts(c.locale);
+    const TProgramTranslation translation(c.locale);
+    const TWindowMenuTexts texts = WindowMenuTexts();
     const QString name = c.locale.name();
     EXPECT_EQ(texts.Restore, c.expected.Restore) << name.toStdString();
     EXPECT_EQ(texts.Move, c.expected.Move) << name.toStdString();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/ui/announcements_heard.h"
+#include "tests/ui/program_translation.h"
 #include "tests/ui/wait_for.h"
 #include "ui/accessibility/accessibility.h"
 #include "ui/titlebar/gradient_caption.h"
@@ -78,20 +79,31 @@ class CalculatorMenuTest : public ::testing::Test {
 
 }  // namespace
 
-TEST(CalculatorMenuTexts, FollowTheWindowMenusLanguage) {
-  const TCalculatorMenuTexts english = CalculatorMenuTexts(QLocale(QLocale::English, QLocale::UnitedStates));
-  EXPECT_EQ(english.Copy, "&Copy");
-  EXPECT_EQ(english.Paste, "&Paste");
-  EXPECT_EQ(english.PasteShortcut, "Ctrl+V");
-  EXPECT_EQ(english.LoadPicture, QStringLiteral("&Load picture..."));
-  EXPECT_EQ(english.DefaultPicture, "&Default picture");
-  EXPECT_EQ(english.PlainLook, "Plai&n look");
-  EXPECT_EQ(english.KeyColor, QStringLiteral("&Key colour..."));
-  EXPECT_EQ(english.Help, "&Help");
-  for (const QLocale& other : {QLocale(QLocale::German, QLocale::Germany), QLocale::c()})
-    EXPECT_EQ(CalculatorMenuTexts(other).Copy, english.Copy) << other.name().toStdString();
+// English without a translation, and where the build has none for the
+// language; Japanese from the Japanese translation, as the menu always read.
+TEST(CalculatorMenuTexts, FollowTheProgramsTranslation) {
+  const auto expect_english = [](const char* where) {
+    const TCalculatorMenuTexts english = CalculatorMenuTexts();
+    EXPECT_EQ(english.Copy, "&Copy") << where;
+    EXPECT_EQ(english.Paste, "&Paste") << where;
+    EXPECT_EQ(english.PasteShortcut, "Ctrl+V") << where;
+    EXPECT_EQ(english.LoadPicture, QStringLiteral("&Load picture...")) << where;
+    EXPECT_EQ(english.DefaultPicture, "&Default picture") << where;
+    EXPECT_EQ(english.PlainLook, "Plai&n look") << where;
+    EXPECT_EQ(english.KeyColor, QStringLiteral("&Key colour...")) << where;
+    EXPECT_EQ(english.Help, "&Help") << where;
+  };
+  expect_english("no translation");
+  for (const QLocale& other : {QLocale(QLocale::English, QLocale::UnitedStates),
+                               QLocale(QLocale::German, QLocale::Germany), QLocale::c()}) {
+    const TProgramTranslation translation(other);
+    EXPECT_FALSE(translation.Loaded()) << other.name().toStdString();
+    expect_english(qPrintable(other.name()));
+  }
 
-  const TCalculatorMenuTexts japanese = CalculatorMenuTexts(QLocale(QLocale::Japanese, QLocale::Japan));
+  const TProgramTranslation translation(QLocale(QLocale::Japanese, QLocale::Japan));
+  ASSERT_TRUE(translation.Loaded());
+  const TCalculatorMenuTexts japanese = CalculatorMenuTexts();
   EXPECT_EQ(japanese.Copy, QString::fromUtf8("コピー(&C)"));
   EXPECT_EQ(japanese.Paste, QString::fromUtf8("貼り付け(&P)"));
   EXPECT_EQ(japanese.PasteShortcut, "Ctrl+V");
