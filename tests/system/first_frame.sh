@@ -56,7 +56,7 @@ check_scale() {
   local differ allowed=$((4 * scale * scale)) sigma="$((3 * scale / 2)).$((3 * scale % 2 * 5))"
   convert "$shot" -blur "0x$sigma" "$x11_tmp/shot-blurred.png"
   convert "$reference" -blur "0x$sigma" "$x11_tmp/reference-blurred.png"
-  differ=$(compare -metric AE -fuzz 20% "$x11_tmp/shot-blurred.png" "$x11_tmp/reference-blurred.png" null: 2>&1 || true)
+  differ=$(x11_differ "$x11_tmp/shot-blurred.png" "$x11_tmp/reference-blurred.png" 20%)
   echo "scale $scale: $differ pixels differ after the blur ($allowed allowed)"
   if ! [ "$differ" -le "$allowed" ] 2>/dev/null; then
     cp "$shot" "/tmp/first_frame_scale$scale.png" 2>/dev/null || true

@@ -80,7 +80,7 @@ left=$((2 * border))
 top=$((h2 - 2 * border - 2 * client_h))
 convert "$x11_tmp/scale2.png" -crop 512x22+$((left + 240))+$top +repage "$x11_tmp/shot.png"
 convert "$picture" -crop 256x11+120+0 +repage -filter point -resize 200% "$x11_tmp/doubled.png"
-differ=$(compare -metric AE -fuzz 3% "$x11_tmp/shot.png" "$x11_tmp/doubled.png" null: 2>&1 || true)
+differ=$(x11_differ "$x11_tmp/shot.png" "$x11_tmp/doubled.png" 3%)
 [ "$differ" = 0 ] || x11_fail "the background at scale 2 is not the picture pixel-doubled ($differ pixels differ)"
 
 echo "PASS"

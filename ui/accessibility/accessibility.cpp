@@ -226,12 +226,16 @@ QAccessibleInterface* ControlFactory(const QString& className, QObject* object) 
 
 }  // namespace
 
-void InstallAccessibleInterfaces() {
+void InstallAccessibleInterfaces(QWidget* window) {
   static const bool installed = [] {
     QAccessible::installFactory(ControlFactory);
     return true;
   }();
   (void)installed;
+  if (window == nullptr) return;
+  // Made anew through the factory when next asked for.
+  if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(window))
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void SetAccessibleRole(QWidget* control, QAccessible::Role role) {

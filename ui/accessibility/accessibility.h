@@ -18,9 +18,13 @@ class QAbstractButton;
 class QWidget;
 
 // Installs the interfaces of the program's own control kinds, once per
-// process. Call it before the first control is built, so that no control is
-// ever presented with Qt's generic interface.
-void InstallAccessibleInterfaces();
+// process, and has `window` presented by ours. Call it first thing in the
+// window's constructor, before its title and its first control, so that no
+// control is ever presented with Qt's generic interface. Qt keeps the first
+// interface it makes for a widget, and Qt 6.8 makes the window's as its
+// title is set, Qt 6.11 already in QWidget's constructor, while the window
+// is no more than a QWidget: whatever Qt made for it by then is dropped.
+void InstallAccessibleInterfaces(QWidget* window);
 
 // What `control`, a widget of the program's own kind, is to a screen reader
 // (a pane, a picture, a title bar). Call it from the control's constructor.

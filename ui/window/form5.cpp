@@ -63,10 +63,9 @@ QFont CaptionFont(int fontHeight) {
 TForm5::TForm5(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
-  // Before the title and any control: Qt 6.8 asks for the window's
-  // interface as its title is set and keeps the one it got then, and no
-  // control is to be presented as a generic widget.
-  InstallAccessibleInterfaces();
+  // Before the title and any control (the window is to be a frame, no
+  // control a generic widget, whatever Qt asked for before).
+  InstallAccessibleInterfaces(this);
   setObjectName("Form5");
   setWindowTitle(ProgramTitle());
   // The screen reader names the frame by its title: Qt 6.11 no longer does

@@ -60,10 +60,14 @@ button="OK (push )?button"
 # Orca 48 (Debian 13) reads a panel that the focus enters by its name,
 # description and role; Orca 43 (Debian 12) by its name and role, then its text.
 orca_major=$(orca --version 2>/dev/null | grep -o '[0-9][0-9]*' | head -n 1)
+# Orca 51 (unstable) names a window it comes to by its name alone, Orca 43
+# and 48 with its role.
+frame="$title frame"
+[ "${orca_major:-0}" -ge 51 ] && frame="$title"
 
 start_scene
 x11_focus "$main"
-expect "coming to the window" "$title frame" "$display" 0 "$described"
+expect "coming to the window" "$frame" "$display" 0 "$described"
 
 start_scene
 keys 7 semicolon 6 Return
@@ -97,7 +101,8 @@ expect "memory recall" 42
 
 start_scene
 keys h
-expect "the help panel shows" 'Help\. C : <C>, <PAGE UP>, <HOME>\. AC : .*\. OK button'
+# Orca 51 (unstable) drops the space before a colon: "C:" for the panel's "C :".
+expect "the help panel shows" 'Help\. C ?: <C>, <PAGE UP>, <HOME>\. AC ?: .*\. OK button'
 
 # The keys still reach the calculator behind the panel; ? hides it again.
 start_scene

@@ -12,8 +12,9 @@
 Orca logs each utterance as "SPEECH OUTPUT: '...'". The echo of a key is
 told apart two ways, one for each Orca: Orca 43 (Debian 12) says a key's
 name followed by a space ('7 ', 'return '), which nothing else ends with;
-Orca 48 (Debian 13) says it without the space, as the one utterance after
-"Presenting keyboard event" in the handling of that key. The full stop Orca
+Orca 48 (Debian 13) and 51 (unstable) say it without the space, as the one
+utterance after "Presenting keyboard event" (48) or "Echoing ... keyboard
+event: True" (51) in the handling of that key. The full stop Orca
 adds at the end of an utterance is dropped.
 """
 import re
@@ -22,9 +23,9 @@ import time
 
 # The text ends at the quote before the voice's settings ({...} or [...]) or the line's end.
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: ?[{\[]|$)")
-# Orca 48's echo of a key: the utterance after the first line, within the
-# key's handling, which the second ends.
-KEY_ECHO = re.compile(r"DEFAULT: Presenting keyboard event")
+# Orca 48's and 51's echo of a key: the utterance after the first line,
+# within the key's handling, which the second ends.
+KEY_ECHO = re.compile(r"DEFAULT: Presenting keyboard event|TYPING ECHO PRESENTER: Echoing .*keyboard event: True")
 KEY_DONE = re.compile(r"\^\^\^\^\^ PROCESS ATSPI_KEY_")
 # Long enough for a doubled or late utterance to arrive after the last expected one.
 SETTLE = 0.8

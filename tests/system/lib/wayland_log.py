@@ -19,8 +19,9 @@ import re
 import sys
 
 # "[1234.567]  -> wl_surface@18.attach(wl_buffer@24, 0, 0)"; requests only.
-# libwayland 1.23 (Debian 13) writes "wl_surface#18" where 1.21 writes "@".
-REQUEST = re.compile(r"^\[\s*[\d.]+\]\s+(?:\{[^}]*\}\s+)?-> (\w+)[@#](\d+)\.(\w+)\((.*)\)\s*$")
+# libwayland 1.23 (Debian 13) writes "wl_surface#18" where 1.21 writes "@";
+# later ones (unstable) stamp the time of day, "[03:41:17.169590]".
+REQUEST = re.compile(r"^\[\s*[\d.:]+\]\s+(?:\{[^}]*\}\s+)?-> (\w+)[@#](\d+)\.(\w+)\((.*)\)\s*$")
 DECORATION_MODES = {"1": "client_side", "2": "server_side"}
 
 

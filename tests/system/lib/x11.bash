@@ -65,6 +65,20 @@ x11_setup() {
   [ -z "${x11_want_session_bus:-}" ] || x11_session_bus
 }
 
+# x11_differ A B [FUZZ]: how many pixels of pictures A and B differ by more
+# than FUZZ (0% unless given), as a whole number: ImageMagick 7 (Debian
+# unstable) prints "12.5 (0.0001)" where ImageMagick 6 prints "12"; a
+# picture that cannot be compared prints its message, which is no number.
+x11_differ() {
+  local out
+  out=$(compare -metric AE -fuzz "${3:-0%}" "$1" "$2" null: 2>&1 || true)
+  if [[ $out =~ ^([0-9]+)(\.[0-9]+)?([eE][+-]?[0-9]+)?( \(.*\))?$ ]]; then
+    printf '%.0f\n' "${BASH_REMATCH[1]}${BASH_REMATCH[2]}${BASH_REMATCH[3]}"
+  else
+    echo "$out"
+  fi
+}
+
 x11_helper() {
   python3 "$x11_lib/xhelper.py" "$@"
 }

@@ -103,7 +103,7 @@ drawn_box() {
 # Copies the part w h x y of the last shot to $1.
 cut() { convert "$tmp/shot.png" -crop "$2x$3+$4+$5" +repage "$1"; }
 
-same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = 0 ]; }
+same() { [ "$(x11_differ "$1" "$2")" = 0 ]; }
 
 # The window's parts, from its drawn box: the border around the title bar
 # and the client area of 380 x 296.
@@ -180,7 +180,7 @@ wait_box "$size_w $size_h" || fail "no window of the calculator's size on the sc
 # The default picture, unscaled, right of the LOAD and DEFAULT keys.
 cut "$tmp/top.png" 256 11 $((client_x + 120)) "$client_y"
 convert "$picture" -crop 256x11+120+0 +repage "$tmp/expected.png"
-differ=$(compare -metric AE -fuzz 3% "$tmp/top.png" "$tmp/expected.png" null: 2>&1 || true)
+differ=$(x11_differ "$tmp/top.png" "$tmp/expected.png" 3%)
 [ "$differ" = 0 ] || fail "the window does not show the default picture ($differ pixels differ)"
 
 # --- Keys: the display shows the sums typed --------------------------------

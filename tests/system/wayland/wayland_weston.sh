@@ -78,7 +78,7 @@ check_screen() {
   top=$((y + h - border - 296))
   convert "$wl_tmp/screen.png" -crop 256x11+$((x + border + 120))+$top +repage "$wl_tmp/shot.png"
   convert "$picture" -crop 256x11+120+0 +repage "$wl_tmp/expected.png"
-  differ=$(compare -metric AE -fuzz 3% "$wl_tmp/shot.png" "$wl_tmp/expected.png" null: 2>&1 || true)
+  differ=$(x11_differ "$wl_tmp/shot.png" "$wl_tmp/expected.png" 3%)
   [ "$differ" = 0 ] || x11_fail "the window does not show the default picture ($differ pixels differ)"
 }
 

@@ -6,10 +6,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QString>
+#include <QWindow>
 
 #include "ui/accessibility/accessibility.h"
 #include "ui/titlebar/gradient_caption.h"
 #include "ui/window/form5.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -139,10 +141,13 @@ void ExpectNamed(QAccessibleInterface* iface, int depth = 0) {
 TEST_F(AccessibilityTest, NoControlIsNamelessOrAnonymous) {
   QAccessibleInterface* window = Iface(&form);
   ASSERT_NE(window, nullptr);
-  // Each test has a process of its own, so this window is its first: Qt 6.8
-  // asks for its interface as the title is set and keeps what it got then,
-  // Qt's generic one (a filler) unless the program's are installed by then.
+  // Each test has a process of its own, so this window is its first: Qt
+  // keeps the interface it made first, and Qt 6.8 and 6.11 ask for the
+  // window's (a generic filler then) before the program's can answer.
   EXPECT_EQ(window->role(), QAccessible::Window);
+  // Qt 6.11 names a window by its title as the platform has it, from its first show on.
+  form.show();
+  ASSERT_TRUE(WaitFor([&] { return form.windowHandle() != nullptr && form.windowHandle()->isExposed(); }));
   EXPECT_EQ(window->text(QAccessible::Name).toStdString(), "るもか電卓");
   ExpectNamed(window);
   EXPECT_EQ(Iface(form.Image1)->role(), QAccessible::Graphic);
