@@ -110,12 +110,16 @@ done
 if command -v compare >/dev/null 2>&1; then
   png="$root/usr/share/icons/hicolor/32x32/apps/$icon.png"
   [ "$(identify -format '%wx%h' "$png")" = 32x32 ] || x11_fail "the PNG icon is not 32x32"
+  # The count of differing pixels comes first; ImageMagick 7.1.2 (unstable)
+  # adds the normalised figure after it in brackets.
   differ=$(compare -metric AE "$RUMOKA_SOURCE_DIR/ui/icon.xpm" "$png" null: 2>&1 || true)
+  differ=${differ%% *}
   [ "$differ" = 0 ] || x11_fail "the PNG icon differs from ui/icon.xpm in $differ pixels"
   if command -v rsvg-convert >/dev/null 2>&1; then
     rsvg-convert -w 32 -h 32 "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" -o "$x11_tmp/svg32.png" ||
       x11_fail "the SVG icon does not render"
     differ=$(compare -metric AE -fuzz 10% "$png" "$x11_tmp/svg32.png" null: 2>&1 || true)
+    differ=${differ%% *}
     [ "$differ" -le 40 ] 2>/dev/null || x11_fail "the SVG icon at 32x32 differs from the PNG in $differ pixels"
   fi
 fi
