@@ -111,13 +111,19 @@ done
 if command -v compare >/dev/null 2>&1; then
   png="$root/usr/share/icons/hicolor/32x32/apps/$icon.png"
   [ "$(identify -format '%wx%h' "$png")" = 32x32 ] || x11_fail "the PNG icon is not 32x32"
+  # The count of differing pixels comes first; ImageMagick 7.1.2 (unstable)
+  # adds the normalised figure after it in brackets.
   differ=$(compare -metric AE "$RUMOKA_SOURCE_DIR/ui/icon.xpm" "$png" null: 2>&1 || true)
+  differ=${differ%% *}
   [ "$differ" = 0 ] || x11_fail "the PNG icon differs from ui/icon.xpm in $differ pixels"
   if command -v rsvg-convert >/dev/null 2>&1; then
     rsvg-convert -w 32 -h 32 "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" -o "$x11_tmp/svg32.png" ||
       x11_fail "the SVG icon does not render"
     differ=$(compare -metric AE -fuzz 10% "$png" "$x11_tmp/svg32.png" null: 2>&1 || true)
-    [ "$differ" -le 40 ] 2>/dev/null || x11_fail "the SVG icon at 32x32 differs from the PNG in $differ pixels"
+    differ=${differ%% *}
+    # A fraction there on ImageMagick 7.1.2.
+    [[ $differ =~ ^[0-9]+(\.[0-9]+)?$ ]] && awk -v d="$differ" 'BEGIN { exit !(d <= 40) }' ||
+      x11_fail "the SVG icon at 32x32 differs from the PNG in $differ pixels"
   fi
 fi
 
@@ -180,7 +186,9 @@ for man_page in "$root/usr/share/man/man1/rumoka-calc.1.gz" "$root/usr/share/man
 done
 # The Japanese page in Japanese, with groff's Japanese line breaking.
 ja_text=$(zcat "$root/usr/share/man/ja/man1/rumoka-calc.1.gz" | preconv | groff -man -Tutf8 -P-cbou 2>/dev/null)
-grep -q '^名前$' <<<"$ja_text" && grep -q 'るもか電卓' <<<"$ja_text" ||
+# Japanese may break a line between any two characters, and groff 1.24
+# (unstable) does so inside the name: it is looked for across line ends.
+grep -q '^名前$' <<<"$ja_text" && tr -d ' \n' <<<"$ja_text" | grep -q 'るもか電卓' ||
   x11_fail "the Japanese manual page has no Japanese NAME section"
 long=$(python3 -c '
 import sys, unicodedata
