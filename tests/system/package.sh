@@ -42,6 +42,7 @@ expected=$(sort <<'LIST'
 ./usr/share/icons/hicolor/scalable/apps/rumoka-calc.svg
 ./usr/share/man/ja/man1/rumoka-calc.1.gz
 ./usr/share/man/man1/rumoka-calc.1.gz
+./usr/share/lintian/overrides/rumoka-calc
 ./usr/share/metainfo/io.github.rumoka_calc.rumoka_calc.metainfo.xml
 LIST
 )
