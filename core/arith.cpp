@@ -13,23 +13,23 @@ namespace {
 // extended result is always finite and only the store can overflow.
 // Anything else gets the plain double operation, which the x87 matches for
 // infinities.
-TEvaluation Stored(double value) { return {value, std::isinf(value)}; }
+Evaluation Stored(double value) { return {value, std::isinf(value)}; }
 
 template <class Op, class Plain>
-TEvaluation Operate(double left, double right, Op op, Plain plain) {
+Evaluation Operate(double left, double right, Op op, Plain plain) {
   if (!x87::detail::IsFinite(left) || !x87::detail::IsFinite(right)) return Stored(plain(left, right));
   return Stored(op(left, right));
 }
 
 }  // namespace
 
-TEvaluation Evaluate(TOperator op, double left, double right) {
-  using enum TOperator;
+Evaluation Evaluate(Operator op, double left, double right) {
+  using enum Operator;
   switch (op) {
     case opDivide:
       if (right == 0.0) {
-        if (left == 0.0) throw EInvalidOp(std::string(msg::kInvalidOp));
-        throw EZeroDivide(std::string(msg::kZeroDivide));
+        if (left == 0.0) throw InvalidOpError(std::string(msg::kInvalidOp));
+        throw ZeroDivideError(std::string(msg::kZeroDivide));
       }
       return Operate(left, right, x87::Divide<>, [](double a, double b) { return a / b; });
     case opMultiply: return Operate(left, right, x87::Multiply<>, [](double a, double b) { return a * b; });

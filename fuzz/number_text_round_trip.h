@@ -35,7 +35,7 @@ inline std::string NumberFault(std::string_view text) {
   try {
     const std::string again(NumberToText(TextToNumber(shown)).view());
     if (again != shown) return shown + " reads back as " + again;
-  } catch (const EOverflow&) {
+  } catch (const OverflowError&) {
     // Only the largest doubles round to a 15-digit text beyond the range.
     if (std::fabs(value) < 1.797e308) return shown + " overflows on rereading";
   } catch (const Exception& e) {
@@ -55,23 +55,23 @@ inline std::string OperationFault(std::string_view text) {
     return {};
   }
   struct {
-    TOperator op;
+    Operator op;
     char sign;
-  } const operations[] = {{TOperator::opAdd, '+'},
-                          {TOperator::opSubtract, '-'},
-                          {TOperator::opMultiply, '*'},
-                          {TOperator::opDivide, '/'}};
+  } const operations[] = {{Operator::opAdd, '+'},
+                          {Operator::opSubtract, '-'},
+                          {Operator::opMultiply, '*'},
+                          {Operator::opDivide, '/'}};
   for (const auto& o : operations) {
     const std::string what =
         std::string(NumberToText(a).view()) + " " + o.sign + " " + std::string(NumberToText(b).view());
-    TEvaluation result;
+    Evaluation result;
     try {
       result = Evaluate(o.op, a, b);
     } catch (const Exception&) {
-      if (o.op == TOperator::opDivide && b == 0.0) continue;
+      if (o.op == Operator::opDivide && b == 0.0) continue;
       return what + " failed";
     }
-    if (o.op == TOperator::opDivide && b == 0.0) return what + " gave a result";
+    if (o.op == Operator::opDivide && b == 0.0) return what + " gave a result";
     if (x87_pairs::kHaveHardware) {
       const double unit = x87_pairs::Hardware(o.sign, a, b);
       if (std::bit_cast<std::uint64_t>(unit) != std::bit_cast<std::uint64_t>(result.Value)) {

@@ -13,8 +13,8 @@ struct BmpSize {
   int width = 0, height = 0;
 };
 
-// Draws a BMP stretched over the whole of dst. Throws EInvalidGraphic,
-// EReadError or EOutOfMemory; dst is unchanged on failure. Zero bytes are an
+// Draws a BMP stretched over the whole of dst. Throws InvalidGraphicError,
+// ReadError or OutOfMemoryError; dst is unchanged on failure. Zero bytes are an
 // empty picture that draws nothing. The picture's size goes to *size, when
 // given, once the headers are read.
 void DrawBmp(ByteSource& src, Raster& dst, BmpSize* size = nullptr);

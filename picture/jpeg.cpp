@@ -1,6 +1,6 @@
 // JPEG decoding through libjpeg's C interface. The library reports errors by
 // calling error_exit, which must not return: ours longjmps back to the one
-// function that called setjmp, and that function turns the error into EJPEG.
+// function that called setjmp, and that function turns the error into JpegDecodeError.
 // Whatever the longjmp passes over holds nothing with a destructor; the
 // decompressor itself is released by an RAII holder further out.
 #include <algorithm>
@@ -61,7 +61,9 @@ struct Decompressor {
   Decompressor& operator=(const Decompressor&) = delete;
 };
 
-[[noreturn]] void ThrowJpeg(int code) { throw EJPEG(msg::Format(msg::kJpegError, std::to_string(code))); }
+[[noreturn]] void ThrowJpeg(int code) {
+  throw JpegDecodeError(msg::Format(msg::kJpegError, std::to_string(code)));
+}
 
 // Called by the library at every scan and every row of a pass. A picture's
 // work is bounded by its size only as long as its scans are: a progressive
@@ -181,7 +183,7 @@ void Open(Decompressor& d, const Input& input) {
 }
 
 // Runs body with the input's decoder; a failing file read becomes
-// EReadError, too many scans their own EJPEG, any other error EJPEG with the
+// ReadError, too many scans their own JpegDecodeError, any other error JpegDecodeError with the
 // library's message number. False when the caller cancelled it.
 bool Decode(const Input& input, Body body, void* context) {
   Decompressor d;
@@ -189,14 +191,14 @@ bool Decode(const Input& input, Body body, void* context) {
   if (code < 0) return true;
   if (d.err.stop == Stop::kCancelled) return false;
   if (d.err.stop == Stop::kTooManyScans)
-    throw EJPEG(msg::Format(msg::kJpegTooManyScans, std::to_string(kMaxJpegScans)));
-  if (input.file && input.file->readFailed) throw EReadError(std::string(msg::kReadError));
+    throw JpegDecodeError(msg::Format(msg::kJpegTooManyScans, std::to_string(kMaxJpegScans)));
+  if (input.file && input.file->readFailed) throw ReadError(std::string(msg::kReadError));
   ThrowJpeg(code);
 }
 
 // Reads the file again from its start.
 void Rewind(int fd) {
-  if (::lseek(fd, 0, SEEK_SET) != 0) throw EReadError(std::string(msg::kReadError));
+  if (::lseek(fd, 0, SEEK_SET) != 0) throw ReadError(std::string(msg::kReadError));
 }
 
 struct LoadContext {
@@ -346,7 +348,7 @@ JpegPicture JpegPicture::LoadFile(int fd) {
     do {
       got = ::pread(fd, &first, 1, 0);
     } while (got < 0 && errno == EINTR);
-    if (got < 0) throw EReadError(std::string(msg::kReadError));
+    if (got < 0) throw ReadError(std::string(msg::kReadError));
     if (got == 0) return picture;
     Rewind(fd);
     auto file = std::make_unique<FileInput>(fd);

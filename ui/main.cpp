@@ -20,7 +20,7 @@
 #include "ui/report/app_title.h"
 #include "ui/report/error_box.h"
 #include "ui/report/startup_timeline.h"
-#include "ui/window/form5.h"
+#include "ui/window/calculator_window.h"
 
 int main(int argc, char** argv) {
   // --version and --help need no display, no file and no lock.
@@ -30,22 +30,22 @@ int main(int argc, char** argv) {
   // font configuration's parsing) would otherwise stay in arenas of their
   // own that nothing else reuses, and Qt's threads allocate little.
   mallopt(M_ARENA_MAX, 1);
-  TFontConfigWarmUp fontConfig;
+  FontConfigWarmUp fontConfig;
   startup::IgnoreBadScaleFactor();
-  std::unique_ptr<TApplication> application;
+  std::unique_ptr<Application> application;
   {
-    startup::TGuard guard;
-    application = std::make_unique<TApplication>(argc, argv);
+    startup::Guard guard;
+    application = std::make_unique<Application>(argc, argv);
   }
   StartupMark("application object");
-  TApplication& app = *application;
+  Application& app = *application;
   // Decided once, at start: beside the executable or in the user's data folder.
   SavedBackgroundDir();
 
   // Looking for another copy and taking the lock are one atomic step. Taken
   // only once the display is known to work, so a start that cannot show
   // anything leaves no trace.
-  TInstanceLock lock;
+  InstanceLock lock;
   if (!lock.Failure().empty()) {
     [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, lock.Failure().data(), lock.Failure().size());
   }
@@ -72,15 +72,15 @@ int main(int argc, char** argv) {
   // From here on a logout, kill or Ctrl+C closes the window as its close box
   // does. Not before: the refused copy's box has no window to close, and a
   // signal ends it at once as it always did.
-  TSessionEnd sessionEnd;
-  std::unique_ptr<TForm5> form;
+  SessionEnd sessionEnd;
+  std::unique_ptr<CalculatorWindow> form;
   // The placement's and the background's saves report through the hook.
   bool saveFailed = false;
   try {
     SetApplicationTitle(ProgramTitle());
     // Read on another core while the window is built.
-    auto startupPicture = std::make_unique<TStartupPicture>();
-    form = std::make_unique<TForm5>();
+    auto startupPicture = std::make_unique<StartupPictureReader>();
+    form = std::make_unique<CalculatorWindow>();
     form->StartupPicture = std::move(startupPicture);
     StartupMark("window built");
     form->ReportFailureHook = [&saveFailed](std::exception_ptr failure) {
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
 
   if (form) {
     form->hide();
-    form.reset();  // FormDestroy saves the background; its failure is shown by the hook
+    form.reset();  // WindowDestroy saves the background; its failure is shown by the hook
   }
   // After an ordinary close the box has told the user; after a signal's
   // only standard error did, and whoever sent the signal learns it here.

@@ -15,8 +15,8 @@
 #include "fake_manager.h"
 #include "ui/desktop/platform.h"
 #include "ui/desktop/x11_window.h"
-#include "ui/placement/form_storage.h"
-#include "ui/window/form5.h"
+#include "ui/placement/placement_store.h"
+#include "ui/window/calculator_window.h"
 #include "wait_for.h"
 
 namespace {
@@ -71,7 +71,7 @@ TEST_F(X11PositionTest, ReadingThePlaceNeverMovesTheWindow) {
 // the placement saved at close is where the server has it, even when Qt was
 // told nothing of a later move.
 TEST_F(X11PositionTest, ActivationAndCloseKeepThePlaceTheManagerGave) {
-  auto form = std::make_unique<TForm5>();
+  auto form = std::make_unique<CalculatorWindow>();
   ASSERT_TRUE(manager_.ShowInFrame(*form));
   const QPoint centred((1024 - form->width()) / 2, (768 - form->height()) / 2);
 

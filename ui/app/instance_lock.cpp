@@ -22,7 +22,7 @@ bool IsPrivateDirectory(const std::string& path) {
 
 }  // namespace
 
-std::vector<std::string> TInstanceLock::DefaultPlaces() {
+std::vector<std::string> InstanceLock::DefaultPlaces() {
   std::vector<std::string> places;
   if (const std::string runtime = RuntimeDir().string(); !runtime.empty()) places.push_back(runtime);
   places.push_back("/tmp/rumoka-" + std::to_string(geteuid()));
@@ -30,7 +30,7 @@ std::vector<std::string> TInstanceLock::DefaultPlaces() {
   return places;
 }
 
-TInstanceLock::TInstanceLock(std::vector<std::string> places) {
+InstanceLock::InstanceLock(std::vector<std::string> places) {
   std::string reasons;
   for (const std::string& place : places) {
     const std::string why = TryPlace(place);
@@ -42,7 +42,7 @@ TInstanceLock::TInstanceLock(std::vector<std::string> places) {
              "): a second copy would not be refused\n";
 }
 
-std::string TInstanceLock::TryPlace(const std::string& folder) {
+std::string InstanceLock::TryPlace(const std::string& folder) {
   if (folder.empty()) return "no folder";
   if (!IsPrivateDirectory(folder)) {
     // The fallbacks are ours to make; $XDG_RUNTIME_DIR, made by the session,

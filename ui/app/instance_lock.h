@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-class TInstanceLock {
+class InstanceLock {
  public:
   static constexpr const char* kName = "Single Instance Program";
 
@@ -16,15 +16,15 @@ class TInstanceLock {
   // file stands in the file's place, or that cannot be written, is passed
   // over for the next. Every copy tries the same places in the same order,
   // so they meet at the same file.
-  explicit TInstanceLock(std::vector<std::string> places);
-  explicit TInstanceLock(std::string directory)
-      : TInstanceLock(std::vector<std::string>{std::move(directory)}) {}
-  TInstanceLock() : TInstanceLock(DefaultPlaces()) {}
+  explicit InstanceLock(std::vector<std::string> places);
+  explicit InstanceLock(std::string directory)
+      : InstanceLock(std::vector<std::string>{std::move(directory)}) {}
+  InstanceLock() : InstanceLock(DefaultPlaces()) {}
   // The descriptor is left open on purpose: the lock goes with the process,
   // so that a copy started while this one is closing is refused too.
-  ~TInstanceLock() = default;
-  TInstanceLock(const TInstanceLock&) = delete;
-  TInstanceLock& operator=(const TInstanceLock&) = delete;
+  ~InstanceLock() = default;
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
 
   // Another process holds the lock: this copy must not run.
   bool HeldElsewhere() const { return held_elsewhere_; }

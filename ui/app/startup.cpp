@@ -23,7 +23,7 @@ QtMessageHandler g_previous = nullptr;
 // Qt may log from any thread (its own helpers, the font warm-up's), so the
 // list is taken only under the lock.
 std::mutex g_held_lock;
-std::vector<THeldMessage>* g_held = nullptr;
+std::vector<HeldMessage>* g_held = nullptr;
 
 std::string DisplayProblem() {
   const char* x11 = std::getenv("DISPLAY");
@@ -49,10 +49,10 @@ void WriteLine(const std::string& line) {
 }
 
 // The platform plugins named in Qt's messages of the kind `pattern`.
-QStringList PluginsNamed(const std::vector<THeldMessage>& held, const QString& pattern) {
+QStringList PluginsNamed(const std::vector<HeldMessage>& held, const QString& pattern) {
   const QRegularExpression re(pattern);
   QStringList names;
-  for (const THeldMessage& m : held) {
+  for (const HeldMessage& m : held) {
     if (const QRegularExpressionMatch match = re.match(m.text); match.hasMatch()) names << match.captured(1);
   }
   return names;
@@ -60,7 +60,7 @@ QStringList PluginsNamed(const std::vector<THeldMessage>& held, const QString& p
 
 }  // namespace
 
-std::string StartFailureLine(const std::vector<THeldMessage>& held, const QString& fatal) {
+std::string StartFailureLine(const std::vector<HeldMessage>& held, const QString& fatal) {
   const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
   if (chosen.isEmpty()) return DisplayProblem();
   const std::string prefix = "rumoka-calc: QT_QPA_PLATFORM=" + chosen.toStdString() + ": ";
@@ -80,7 +80,7 @@ std::string StartFailureLine(const std::vector<THeldMessage>& held, const QStrin
   if (failed.isEmpty() || failed.contains(QStringLiteral("xcb"))) return DisplayProblem();
   // Qt's own reasons: its messages other than the plugin loader's summary.
   QStringList reasons;
-  for (const THeldMessage& m : held) {
+  for (const HeldMessage& m : held) {
     if (m.category != "qt.qpa.plugin" && !m.text.trimmed().isEmpty()) reasons << m.text.trimmed();
   }
   std::string line = prefix + "Qt's platform plugin \"" +
@@ -131,7 +131,7 @@ void HoldMessages(QtMsgType type, const QMessageLogContext& context, const QStri
 
 }  // namespace
 
-TGuard::TGuard() {
+Guard::Guard() {
   {
     const std::lock_guard<std::mutex> lock(g_held_lock);
     g_held = &held_;
@@ -139,15 +139,15 @@ TGuard::TGuard() {
   g_previous = qInstallMessageHandler(HoldMessages);
 }
 
-TGuard::~TGuard() {
+Guard::~Guard() {
   qInstallMessageHandler(g_previous);
-  std::vector<THeldMessage> held;
+  std::vector<HeldMessage> held;
   {
     const std::lock_guard<std::mutex> lock(g_held_lock);
     held.swap(held_);
     g_held = nullptr;
   }
-  for (const THeldMessage& m : held) {
+  for (const HeldMessage& m : held) {
     const QMessageLogContext context(nullptr, 0, nullptr, m.category.empty() ? nullptr : m.category.c_str());
     g_previous(m.type, context, m.text);
   }
@@ -155,7 +155,7 @@ TGuard::~TGuard() {
 
 }  // namespace startup
 
-TFontConfigWarmUp::TFontConfigWarmUp() {
+FontConfigWarmUp::FontConfigWarmUp() {
   try {
     thread_ = std::thread([] { FcInit(); });
   } catch (const std::system_error&) {

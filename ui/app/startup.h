@@ -25,7 +25,7 @@ void UseJapaneseFont(QApplication& app);
 // the display named answers.
 namespace startup {
 
-struct THeldMessage {
+struct HeldMessage {
   QtMsgType type;
   std::string category;
   QString text;
@@ -36,7 +36,7 @@ struct THeldMessage {
 // chose the platform (QT_QPA_PLATFORM) and it is not X11's, its failure is
 // no display's: Qt's reason is said (no such plugin, no compositor);
 // otherwise the display named, or that none is.
-std::string StartFailureLine(const std::vector<THeldMessage>& held, const QString& fatal);
+std::string StartFailureLine(const std::vector<HeldMessage>& held, const QString& fatal);
 
 // Qt takes any QT_SCALE_FACTOR, and one that is not a positive finite
 // number (0, "nan", a word) makes a window of no size whose place and
@@ -45,16 +45,16 @@ std::string StartFailureLine(const std::vector<THeldMessage>& held, const QStrin
 bool IgnoreBadScaleFactor();
 
 // The application object is made while a guard lives.
-class TGuard {
+class Guard {
  public:
-  TGuard();
+  Guard();
   // The object is made: the messages held back go out as they would have.
-  ~TGuard();
-  TGuard(const TGuard&) = delete;
-  TGuard& operator=(const TGuard&) = delete;
+  ~Guard();
+  Guard(const Guard&) = delete;
+  Guard& operator=(const Guard&) = delete;
 
  private:
-  std::vector<THeldMessage> held_;
+  std::vector<HeldMessage> held_;
 };
 
 }  // namespace startup
@@ -63,12 +63,12 @@ class TGuard {
 // measured, on the main thread, in the middle of building the window. Making
 // the application object needs none of it, so another core does it
 // meanwhile; the library is safe to start from any thread.
-class TFontConfigWarmUp {
+class FontConfigWarmUp {
  public:
-  TFontConfigWarmUp();
-  ~TFontConfigWarmUp() { Join(); }
-  TFontConfigWarmUp(const TFontConfigWarmUp&) = delete;
-  TFontConfigWarmUp& operator=(const TFontConfigWarmUp&) = delete;
+  FontConfigWarmUp();
+  ~FontConfigWarmUp() { Join(); }
+  FontConfigWarmUp(const FontConfigWarmUp&) = delete;
+  FontConfigWarmUp& operator=(const FontConfigWarmUp&) = delete;
 
   void Join() {
     if (thread_.joinable()) thread_.join();

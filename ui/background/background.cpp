@@ -66,7 +66,7 @@ int DisplayDepth() {
   return decided;
 }
 
-TImage::TImage(QWidget* parent) : QWidget(parent) {
+BackgroundImage::BackgroundImage(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Image1"));
   SetAccessibleRole(this, QAccessible::Graphic);
   setFixedSize(kBackgroundWidth, kBackgroundHeight);
@@ -74,9 +74,9 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {
   if (parent != nullptr) lower();
 }
 
-TImage::~TImage() = default;
+BackgroundImage::~BackgroundImage() = default;
 
-Raster& TImage::Canvas() {
+Raster& BackgroundImage::Canvas() {
   if (!bitmap_) {
     try {
       bitmap_ = std::make_unique<Raster>(DisplayDepth());
@@ -90,7 +90,7 @@ Raster& TImage::Canvas() {
   return *bitmap_;
 }
 
-void TImage::Adopt(Raster&& raster) {
+void BackgroundImage::Adopt(Raster&& raster) {
   try {
     if (bitmap_) {
       *bitmap_ = std::move(raster);
@@ -103,7 +103,7 @@ void TImage::Adopt(Raster&& raster) {
   update();
 }
 
-void TImage::paintEvent(QPaintEvent* event) {
+void BackgroundImage::paintEvent(QPaintEvent* event) {
   if (!bitmap_) return;
   const Raster& r = *bitmap_;
   if (r.width <= 0 || r.height <= 0 ||
@@ -162,13 +162,13 @@ std::optional<Raster> ReadStartupPicture(const QByteArray& savedDir, const QByte
 }
 
 // What a drawing works on away from the widgets: a copy of the background
-// bitmap (none until there is one) and of Image2's picture. The drawing
+// bitmap (none until there is one) and of JpegImage's picture. The drawing
 // changes the copies; the window's thread then takes them over.
 struct TDrawing {
   std::optional<Raster> bitmap;
-  TJpegHolder holder;
+  JpegHolder holder;
   int depth = 24;
-  // The white bitmap, made at the first use as TImage::Canvas makes it.
+  // The white bitmap, made at the first use as BackgroundImage::Canvas makes it.
   Raster& Canvas() {
     if (!bitmap) {
       try {
@@ -208,7 +208,7 @@ bool DrawJpegInto(const QByteArray& path, TDrawing& drawing, const std::atomic<b
     // file's bytes are never held in memory.
     try {
       drawing.holder.Set(JpegPicture::LoadFile(file->Get()));
-    } catch (const EJPEG&) {
+    } catch (const JpegDecodeError&) {
       // A header that cannot be parsed is passed over without a message.
       drawing.holder.Clear();
     }
@@ -269,7 +269,7 @@ bool RunBesideEvents(const std::function<bool(const std::atomic<bool>& cancel)>&
 }
 
 // The copies a drawing starts from, and their taking over by the widgets.
-TDrawing DrawingOf(const TImage& image, const TJpegHolder* holder) {
+TDrawing DrawingOf(const BackgroundImage& image, const JpegHolder* holder) {
   TDrawing drawing;
   drawing.depth = DisplayDepth();
   try {
@@ -281,7 +281,7 @@ TDrawing DrawingOf(const TImage& image, const TJpegHolder* holder) {
   return drawing;
 }
 
-void TakeOver(TDrawing& drawing, TImage& image, TJpegHolder* holder) {
+void TakeOver(TDrawing& drawing, BackgroundImage& image, JpegHolder* holder) {
   if (holder != nullptr) *holder = std::move(drawing.holder);
   if (drawing.bitmap) image.Adopt(std::move(*drawing.bitmap));
 }
@@ -289,7 +289,7 @@ void TakeOver(TDrawing& drawing, TImage& image, TJpegHolder* holder) {
 // One drawing of a file by draw, off this thread; what it changed is taken
 // over even when it then failed, as a drawing into the widgets would have
 // left it.
-void DrawBeside(TImage& image, TJpegHolder* holder,
+void DrawBeside(BackgroundImage& image, JpegHolder* holder,
                 const std::function<bool(TDrawing&, const std::atomic<bool>&)>& draw) {
   TDrawing drawing = DrawingOf(image, holder);
   std::exception_ptr failure;
@@ -308,20 +308,20 @@ void DrawBeside(TImage& image, TJpegHolder* holder,
 
 }  // namespace
 
-void DrawBitmapFile(const QByteArray& path, TImage& image) {
+void DrawBitmapFile(const QByteArray& path, BackgroundImage& image) {
   DrawBeside(image, nullptr, [&](TDrawing& drawing, const std::atomic<bool>&) {
     DrawBitmapInto(path, drawing);
     return true;
   });
 }
 
-void DrawJpegFile(const QByteArray& path, TImage& image, TJpegHolder& holder) {
+void DrawJpegFile(const QByteArray& path, BackgroundImage& image, JpegHolder& holder) {
   DrawBeside(image, &holder, [&](TDrawing& drawing, const std::atomic<bool>& cancel) {
     return DrawJpegInto(path, drawing, cancel);
   });
 }
 
-void DrawPictureFile(const QByteArray& path, TImage& image, TJpegHolder& holder) {
+void DrawPictureFile(const QByteArray& path, BackgroundImage& image, JpegHolder& holder) {
   switch (KindByExtension(path.toStdString())) {
     case PictureKind::pkBitmap: DrawBitmapFile(path, image); break;
     case PictureKind::pkJpeg: DrawJpegFile(path, image, holder); break;
@@ -329,13 +329,15 @@ void DrawPictureFile(const QByteArray& path, TImage& image, TJpegHolder& holder)
   }
 }
 
-void DrawBitmapFile(const QString& path, TImage& image) { DrawBitmapFile(QFile::encodeName(path), image); }
+void DrawBitmapFile(const QString& path, BackgroundImage& image) {
+  DrawBitmapFile(QFile::encodeName(path), image);
+}
 
-void DrawJpegFile(const QString& path, TImage& image, TJpegHolder& holder) {
+void DrawJpegFile(const QString& path, BackgroundImage& image, JpegHolder& holder) {
   DrawJpegFile(QFile::encodeName(path), image, holder);
 }
 
-void DrawPictureFile(const QString& path, TImage& image, TJpegHolder& holder) {
+void DrawPictureFile(const QString& path, BackgroundImage& image, JpegHolder& holder) {
   DrawPictureFile(QFile::encodeName(path), image, holder);
 }
 
@@ -364,7 +366,7 @@ QByteArray SavedBackgroundPath(const QByteArray& dir) { return JoinPath(dir, "QO
 
 QByteArray DefaultPicturePath(const QByteArray& dir) { return JoinPath(dir, "QOBAG01.bmp"); }
 
-void DrawStartupPicture(TImage& image, const QByteArray& savedDir, const QByteArray& defaultDir) {
+void DrawStartupPicture(BackgroundImage& image, const QByteArray& savedDir, const QByteArray& defaultDir) {
   // Here, before the event loop runs: one of the program's own files.
   const QByteArray saved = SavedBackgroundPath(savedDir);
   TDrawing drawing = DrawingOf(image, nullptr);
@@ -372,13 +374,17 @@ void DrawStartupPicture(TImage& image, const QByteArray& savedDir, const QByteAr
   TakeOver(drawing, image, nullptr);
 }
 
-void DrawStartupPicture(TImage& image, const QByteArray& dir) { DrawStartupPicture(image, dir, dir); }
+void DrawStartupPicture(BackgroundImage& image, const QByteArray& dir) {
+  DrawStartupPicture(image, dir, dir);
+}
 
-void DrawStartupPicture(TImage& image) { DrawStartupPicture(image, SavedBackgroundDir(), ExecutableDir()); }
+void DrawStartupPicture(BackgroundImage& image) {
+  DrawStartupPicture(image, SavedBackgroundDir(), ExecutableDir());
+}
 
-TStartupPicture::TStartupPicture() : TStartupPicture(SavedBackgroundDir(), ExecutableDir()) {}
+StartupPictureReader::StartupPictureReader() : StartupPictureReader(SavedBackgroundDir(), ExecutableDir()) {}
 
-TStartupPicture::TStartupPicture(const QByteArray& savedDir, const QByteArray& defaultDir)
+StartupPictureReader::StartupPictureReader(const QByteArray& savedDir, const QByteArray& defaultDir)
     : saved_dir_(savedDir), default_dir_(defaultDir) {
   const int depth = DisplayDepth();
   try {
@@ -390,11 +396,11 @@ TStartupPicture::TStartupPicture(const QByteArray& savedDir, const QByteArray& d
   }
 }
 
-TStartupPicture::~TStartupPicture() {
+StartupPictureReader::~StartupPictureReader() {
   if (read_.valid()) read_.wait();
 }
 
-void TStartupPicture::DrawInto(TImage& image) {
+void StartupPictureReader::DrawInto(BackgroundImage& image) {
   if (!read_.valid()) {
     DrawStartupPicture(image, saved_dir_, default_dir_);
     return;

@@ -36,7 +36,7 @@ std::string MessagePath(const QByteArray& path);
 
 // Opens the regular file at path (the file system's bytes) for reading. Nothing when no regular file
 // exists there (missing, a directory, a dangling link, a device or FIFO, or
-// gone before it could be opened); EFOpenError when it exists but cannot be
+// gone before it could be opened); FileOpenError when it exists but cannot be
 // opened. Never blocks on a FIFO swapped in meanwhile.
 std::optional<UniqueFd> OpenRegularFile(const QByteArray& path);
 

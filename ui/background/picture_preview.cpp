@@ -31,9 +31,9 @@ namespace {
 constexpr int kWindowMargin = 5;
 
 // The picture stretched over the whole widget.
-class TStretchedPicture : public QWidget {
+class StretchedPicture : public QWidget {
  public:
-  TStretchedPicture(const QImage& picture, QWidget* parent) : QWidget(parent), picture_(picture) {}
+  StretchedPicture(const QImage& picture, QWidget* parent) : QWidget(parent), picture_(picture) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -51,9 +51,9 @@ class TStretchedPicture : public QWidget {
 // The sunken pane: the picture centred at its own size when it fits, else
 // scaled down with its aspect kept; "(なし)" when there is none, over the
 // refusal's message when there is one.
-class TPreviewArea : public QFrame {
+class PreviewArea : public QFrame {
  public:
-  explicit TPreviewArea(QWidget* parent) : QFrame(parent) {
+  explicit PreviewArea(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setMinimumSize(150, 150);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -129,7 +129,7 @@ TPreview LoadPreview(const QByteArray& path, int depth, const std::atomic<bool>&
       std::optional<JpegPicture> picture;
       try {
         picture = JpegPicture::LoadFile(file->Get());
-      } catch (const EJPEG&) {
+      } catch (const JpegDecodeError&) {
         return preview;  // LOAD passes it over without a message
       }
       if (!picture->Draw(drawn, file->Get(), JpegMemoryLimit(), &cancel)) return preview;
@@ -146,17 +146,17 @@ TPreview LoadPreview(const QByteArray& path, int depth, const std::atomic<bool>&
   return preview;
 }
 
-TPicturePreview::TPicturePreview(QWidget* parent) : QWidget(parent) {
+PicturePreview::PicturePreview(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("picturePreview"));
   caption_ = new QLabel(this);
   button_ = new QToolButton(this);
   button_->setToolTip(QStringLiteral("ﾌﾟﾚﾋﾞｭｰ"));
   button_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
   button_->setAutoRaise(true);
-  area_ = new TPreviewArea(this);
+  area_ = new PreviewArea(this);
   area_->onDoubleClick = [this] { OpenPreviewWindow(); };
   area_->SetPreview(&preview_);
-  connect(button_, &QToolButton::clicked, this, &TPicturePreview::OpenPreviewWindow);
+  connect(button_, &QToolButton::clicked, this, &PicturePreview::OpenPreviewWindow);
 
   auto* top = new QHBoxLayout;
   top->addWidget(caption_, 1);
@@ -168,12 +168,12 @@ TPicturePreview::TPicturePreview(QWidget* parent) : QWidget(parent) {
   ShowFile(QString());
 }
 
-TPicturePreview::~TPicturePreview() {
+PicturePreview::~PicturePreview() {
   for (TRead& read : reads_) read.cancel->store(true);
   for (TRead& read : reads_) read.done.wait();
 }
 
-void TPicturePreview::ShowFile(const QString& path) {
+void PicturePreview::ShowFile(const QString& path) {
   const unsigned selection = ++selection_;
   // Older readings are cancelled, and those that are over let go.
   for (TRead& read : reads_) read.cancel->store(true);
@@ -207,7 +207,7 @@ void TPicturePreview::ShowFile(const QString& path) {
   }
 }
 
-void TPicturePreview::Show(TPreview preview) {
+void PicturePreview::Show(TPreview preview) {
   preview_ = std::move(preview);
   if (preview_.background.isNull()) {
     caption_->setText(QStringLiteral("画像:"));
@@ -218,18 +218,18 @@ void TPicturePreview::Show(TPreview preview) {
   area_->update();
 }
 
-QString TPicturePreview::CaptionText() const { return caption_->text(); }
+QString PicturePreview::CaptionText() const { return caption_->text(); }
 
-bool TPicturePreview::PreviewButtonEnabled() const { return button_->isEnabled(); }
+bool PicturePreview::PreviewButtonEnabled() const { return button_->isEnabled(); }
 
-void TPicturePreview::OpenPreviewWindow() {
+void PicturePreview::OpenPreviewWindow() {
   if (preview_.background.isNull()) return;
   QDialog window(this, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   window.setWindowTitle(QStringLiteral("ﾌﾟﾚﾋﾞｭｰ"));
   window.setSizeGripEnabled(true);
   auto* layout = new QVBoxLayout(&window);
   layout->setContentsMargins(kWindowMargin, kWindowMargin, kWindowMargin, kWindowMargin);
-  layout->addWidget(new TStretchedPicture(preview_.background, &window));
+  layout->addWidget(new StretchedPicture(preview_.background, &window));
 
   QSize size = preview_.size + QSize(2 * kWindowMargin, 2 * kWindowMargin);
   QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();

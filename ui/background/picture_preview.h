@@ -19,7 +19,7 @@
 
 class QLabel;
 class QToolButton;
-class TPreviewArea;
+class PreviewArea;
 
 // What the preview shows for a file: the background that LOAD would draw
 // from it (null when it would draw nothing), the picture's own size, and
@@ -34,13 +34,13 @@ struct TPreview {
 // Stops early, with an empty preview, once *cancel turns true.
 TPreview LoadPreview(const QByteArray& path, int depth, const std::atomic<bool>& cancel);
 
-class TPicturePreview : public QWidget {
+class PicturePreview : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TPicturePreview(QWidget* parent = nullptr);
+  explicit PicturePreview(QWidget* parent = nullptr);
   // Cancels the reads still running and waits for them.
-  ~TPicturePreview() override;
+  ~PicturePreview() override;
 
   // Starts reading the file; Shown() once its preview shows. A newer
   // selection cancels the reading of an older one.
@@ -68,6 +68,6 @@ class TPicturePreview : public QWidget {
   unsigned selection_ = 0;
   TPreview preview_;
   QLabel* caption_;
-  TPreviewArea* area_;
+  PreviewArea* area_;
   QToolButton* button_;
 };

@@ -12,7 +12,7 @@
 
 using picture_io::MessagePath;
 
-void SaveBackground(const TImage& image, const QByteArray& path) {
+void SaveBackground(const BackgroundImage& image, const QByteArray& path) {
   const Raster* bitmap = image.Bitmap();
   if (bitmap == nullptr) return;  // never drawn: any old file stays
 
@@ -23,16 +23,16 @@ void SaveBackground(const TImage& image, const QByteArray& path) {
     ThrowOutOfMemory();
   }
 
-  const TReplaceResult result = ReplaceFile(
+  const ReplaceResult result = ReplaceFile(
       path.toStdString(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (result.Ok()) return;
   // A write that fails midway (disk full) is a stream failure; every other
   // refusal means the file could not be made.
-  if (result.Error == TReplaceError::reWriteFailed) throw EWriteError(std::string(msg::kWriteError));
-  throw EFCreateError(msg::Format(msg::kFCreateError, MessagePath(path)));
+  if (result.Error == ReplaceError::reWriteFailed) throw WriteError(std::string(msg::kWriteError));
+  throw FileCreateError(msg::Format(msg::kFCreateError, MessagePath(path)));
 }
 
-void SaveBackgroundForNextStart(const TImage& image, const QByteArray& dir) {
+void SaveBackgroundForNextStart(const BackgroundImage& image, const QByteArray& dir) {
   if (!image.HasBitmap()) return;
   // A folder that cannot be made shows as the save's failure, with its path.
   MakeMissingFolders(std::filesystem::path(dir.toStdString()));

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 
-TCalculatorMenuTexts CalculatorMenuTexts() {
+CalculatorMenuTextSet CalculatorMenuTexts() {
   return {QCoreApplication::translate("CalculatorMenu", "&Copy"),
           QCoreApplication::translate("CalculatorMenu", "&Paste"),
           QStringLiteral("Ctrl+V"),
@@ -14,9 +14,9 @@ TCalculatorMenuTexts CalculatorMenuTexts() {
           QCoreApplication::translate("CalculatorMenu", "&Help")};
 }
 
-TCalculatorMenu::TCalculatorMenu(QWidget* parent) : QMenu(parent) {
+CalculatorContextMenu::CalculatorContextMenu(QWidget* parent) : QMenu(parent) {
   setObjectName(QStringLiteral("CalculatorMenu"));
-  const TCalculatorMenuTexts texts = CalculatorMenuTexts();
+  const CalculatorMenuTextSet texts = CalculatorMenuTexts();
   Copy = addAction(texts.Copy);
   // After a tab, the text is drawn as the item's shortcut; the key itself is
   // the window's, which has the calculator see it first.

@@ -1,20 +1,20 @@
 // The calculator's own menu, opened on the client area: Copy and Paste,
 // then the LOAD, DEFAULT, BK, COL and ? keys by name, in the language of the
-// program (its translation). TForm5 connects the items to its handlers.
+// program (its translation). CalculatorWindow connects the items to its handlers.
 #pragma once
 
 #include <QMenu>
 #include <QString>
 
-struct TCalculatorMenuTexts {
+struct CalculatorMenuTextSet {
   QString Copy, Paste, PasteShortcut, LoadPicture, DefaultPicture, PlainLook, KeyColor, Help;
 };
 // In the program's language: the translation installed, English without one.
-TCalculatorMenuTexts CalculatorMenuTexts();
+CalculatorMenuTextSet CalculatorMenuTexts();
 
-class TCalculatorMenu : public QMenu {
+class CalculatorContextMenu : public QMenu {
  public:
-  explicit TCalculatorMenu(QWidget* parent);
+  explicit CalculatorContextMenu(QWidget* parent);
 
   QAction *Copy = nullptr, *Paste = nullptr, *LoadPicture = nullptr, *DefaultPicture = nullptr,
           *PlainLook = nullptr, *KeyColor = nullptr, *Help = nullptr;

@@ -36,7 +36,7 @@ class InstanceLockTest : public ::testing::Test {
     const pid_t pid = fork();
     if (pid == 0) {
       close(fds[0]);
-      TInstanceLock lock(dir_);
+      InstanceLock lock(dir_);
       const char held = lock.Held() ? '1' : '0';
       if (write(fds[1], &held, 1) != 1) _exit(2);
       for (;;) pause();
@@ -63,13 +63,13 @@ TEST_F(InstanceLockTest, SecondCopyIsRefusedUntilTheHolderHasEnded) {
   const pid_t holder = StartHolder(&childGotLock);
   ASSERT_TRUE(childGotLock);
   {
-    TInstanceLock second(dir_);
+    InstanceLock second(dir_);
     EXPECT_TRUE(second.HeldElsewhere());
     EXPECT_FALSE(second.Held());
   }
   // Killed, not closed: the kernel drops the lock with the process.
   Kill(holder);
-  TInstanceLock next(dir_);
+  InstanceLock next(dir_);
   EXPECT_TRUE(next.Held());
   EXPECT_FALSE(next.HeldElsewhere());
   EXPECT_TRUE(fs::exists(fs::path(dir_) / "Single Instance Program.lock"));
@@ -77,11 +77,11 @@ TEST_F(InstanceLockTest, SecondCopyIsRefusedUntilTheHolderHasEnded) {
 
 TEST_F(InstanceLockTest, LockOutlivesItsObjectUntilTheProcessEnds) {
   {
-    TInstanceLock first(dir_);
+    InstanceLock first(dir_);
     ASSERT_TRUE(first.Held());
   }
   // A copy started while this one is closing is refused too.
-  TInstanceLock second(dir_);
+  InstanceLock second(dir_);
   EXPECT_TRUE(second.HeldElsewhere());
 }
 
@@ -146,10 +146,10 @@ TEST_F(InstanceLockTest, UnusablePlaceFallsBackToTheNext) {
     if (c.rootWrites && geteuid() == 0) continue;
     const std::string passed = c.plant();
     {
-      TInstanceLock first(std::vector<std::string>{passed, fallback});
+      InstanceLock first(std::vector<std::string>{passed, fallback});
       EXPECT_TRUE(first.Held());
       EXPECT_EQ(first.Failure(), "");
-      TInstanceLock second(std::vector<std::string>{passed, fallback});
+      InstanceLock second(std::vector<std::string>{passed, fallback});
       EXPECT_TRUE(second.HeldElsewhere());
     }
     EXPECT_TRUE(fs::is_regular_file(fallback + "/Single Instance Program.lock"));
@@ -165,7 +165,7 @@ TEST_F(InstanceLockTest, NoPlaceLeftIsSaid) {
   const std::string file = dir_ + "/plain";
   fs::create_directory(file + "-dir");
   { std::ofstream(file) << "x"; }
-  TInstanceLock lock(std::vector<std::string>{dir_, file + "/under"});
+  InstanceLock lock(std::vector<std::string>{dir_, file + "/under"});
   EXPECT_FALSE(lock.Held());
   EXPECT_FALSE(lock.HeldElsewhere());
   EXPECT_EQ(lock.Failure(),
@@ -183,10 +183,9 @@ TEST_F(InstanceLockTest, PlacesAreTheRuntimeDirThenPrivateFallbacks) {
   setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
   setenv("XDG_DATA_HOME", (dir_ + "/data").c_str(), 1);
   const std::string tmp = "/tmp/rumoka-" + std::to_string(geteuid());
-  EXPECT_EQ(TInstanceLock::DefaultPlaces(),
-            (std::vector<std::string>{dir_, tmp, dir_ + "/data/rumoka-calc"}));
+  EXPECT_EQ(InstanceLock::DefaultPlaces(), (std::vector<std::string>{dir_, tmp, dir_ + "/data/rumoka-calc"}));
   unsetenv("XDG_RUNTIME_DIR");
-  EXPECT_EQ(TInstanceLock::DefaultPlaces(), (std::vector<std::string>{tmp, dir_ + "/data/rumoka-calc"}));
+  EXPECT_EQ(InstanceLock::DefaultPlaces(), (std::vector<std::string>{tmp, dir_ + "/data/rumoka-calc"}));
   if (saved) setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
   if (savedData) {
     setenv("XDG_DATA_HOME", savedDataValue.c_str(), 1);

@@ -20,7 +20,7 @@
 
 namespace {
 
-class TCountingWindow : public QWidget {
+class CountingWindow : public QWidget {
  public:
   int Closes = 0;
   std::function<void()> OnClose;
@@ -60,9 +60,9 @@ TEST(SessionEnd, EachSignalClosesTheWindowOnceAndEndsTheLoop) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TCountingWindow window;
+    CountingWindow window;
     window.show();
-    TSessionEnd end;
+    SessionEnd end;
     end.SetWindow(&window);
     const int result = RunLoop([&] {
       for (int signal : c.sent) std::raise(signal);
@@ -109,23 +109,23 @@ class TCapturedStandardError {
 // report go to standard error, and nothing waits for a click any more.
 TEST(SessionEnd, SignalDuringTheCloseDismissesItsBoxAndReportsOnStandardError) {
   const TCapturedStandardError captured;
-  TCountingWindow window;
+  CountingWindow window;
   window.show();
   bool boxed = false;
   {
-    TSessionEnd end;
+    SessionEnd end;
     end.SetWindow(&window);
     window.OnClose = [&] {
       QTimer::singleShot(0, [] { std::raise(SIGTERM); });
-      ShowException(std::make_exception_ptr(EIniFileException("calc.INI に書き込めません")));
+      ShowException(std::make_exception_ptr(IniFileError("calc.INI に書き込めません")));
     };
     const int result = RunLoop([&] { window.close(); });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(window.Closes, 1);
     EXPECT_TRUE(ReportingToStandardError());
     // The background's save after the loop: no box, not even a test's.
-    const TErrorReporter previous = SetErrorReporter([&](const QString&, const QString&) { boxed = true; });
-    ShowException(std::make_exception_ptr(EFCreateError("ﾌｧｲﾙ /x/QOBAGRP.bmp を作成できません")));
+    const ErrorReporter previous = SetErrorReporter([&](const QString&, const QString&) { boxed = true; });
+    ShowException(std::make_exception_ptr(FileCreateError("ﾌｧｲﾙ /x/QOBAGRP.bmp を作成できません")));
     SetErrorReporter(previous);
   }
   EXPECT_FALSE(boxed);
@@ -138,9 +138,9 @@ TEST(SessionEnd, SignalDuringTheCloseDismissesItsBoxAndReportsOnStandardError) {
 // A box left open when the signal comes (a calculator error, say) is closed
 // with the window; the loop ends even though the box is another top level.
 TEST(SessionEnd, SignalWhileABoxIsOpenClosesBoth) {
-  TCountingWindow window;
+  CountingWindow window;
   window.show();
-  TSessionEnd end;
+  SessionEnd end;
   end.SetWindow(&window);
   bool boxReturned = false;
   const int result = RunLoop([&] {
@@ -159,10 +159,10 @@ TEST(SessionEnd, SignalWhileABoxIsOpenClosesBoth) {
 // the shutdown that follows (the background's save) does nothing, and the
 // signals' own handling comes back with the instance gone.
 TEST(SessionEnd, NoWindowNoClose) {
-  TCountingWindow window;
+  CountingWindow window;
   window.show();
   {
-    TSessionEnd end;
+    SessionEnd end;
     end.SetWindow(&window);
     end.SetWindow(nullptr);
     std::raise(SIGTERM);

@@ -24,7 +24,7 @@ TEST(StartupGuard, HoldsMessagesFromEveryThreadAndLosesNone) {
   const QtMessageHandler outer = qInstallMessageHandler(CountMessage);
   std::vector<std::thread> loggers;
   {
-    startup::TGuard guard;
+    startup::Guard guard;
     for (int t = 0; t < kThreads; ++t) {
       loggers.emplace_back([t] {
         for (int i = 0; i < kEach; ++i) qInfo("held %d %d", t, i);

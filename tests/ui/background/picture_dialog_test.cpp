@@ -29,7 +29,7 @@ void Touch(const QString& path, const QByteArray& bytes = {}) {
 }
 
 TEST(PictureDialog, FiltersAndOptions) {
-  TOpenPictureDialog settings;
+  OpenPictureDialog settings;
   std::unique_ptr<QFileDialog> dialog = settings.CreateDialog(nullptr);
   EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
   EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
@@ -48,13 +48,13 @@ TEST(PictureDialog, FiltersAndOptions) {
   EXPECT_TRUE(dialog->nameFilters().value(1).endsWith("(*.bmp)"));
   EXPECT_TRUE(dialog->nameFilters().value(2).endsWith("(*.jpg)"));
 
-  EXPECT_NE(dialog->findChild<TPicturePreview*>(), nullptr);
+  EXPECT_NE(dialog->findChild<PicturePreview*>(), nullptr);
 }
 
 TEST(PictureDialog, ListsPicturesInAnyLetterCase) {
   QTemporaryDir dir;
   for (const char* name : {"a.BMP", "b.Jpg", "c.bmp", "d.txt", "e.jpeg"}) Touch(dir.filePath(name));
-  TOpenPictureDialog settings;
+  OpenPictureDialog settings;
   settings.SetFileName(dir.filePath("c.bmp"));
   std::unique_ptr<QFileDialog> dialog = settings.CreateDialog(nullptr);
   auto* model = dialog->findChild<QFileSystemModel*>();
@@ -72,7 +72,7 @@ TEST(PictureDialog, ListsPicturesInAnyLetterCase) {
 }
 
 TEST(PictureDialog, OpensAtTheLastFile) {
-  TOpenPictureDialog settings;
+  OpenPictureDialog settings;
   settings.SetFileName("/var/tmp/last.jpg");
   std::unique_ptr<QFileDialog> dialog = settings.CreateDialog(nullptr);
   EXPECT_EQ(dialog->directory().absolutePath(), "/var/tmp");
@@ -95,7 +95,7 @@ void AnswerDialog(const QString& text, bool confirm) {
 
 TEST(PictureDialog, TypedNameGetsBmpAndCancelKeepsTheLastChoice) {
   QTemporaryDir dir;
-  TOpenPictureDialog dialog;
+  OpenPictureDialog dialog;
   dialog.SetFileName(dir.filePath("start.jpg"));
   AnswerDialog("missing", true);
   ASSERT_TRUE(dialog.Execute(nullptr));
@@ -109,8 +109,8 @@ TEST(PictureDialog, TypedNameGetsBmpAndCancelKeepsTheLastChoice) {
 // Counts the preview's Shown(), its word that the selection shows.
 class TShown {
  public:
-  explicit TShown(TPicturePreview& preview) {
-    QObject::connect(&preview, &TPicturePreview::Shown, &loop_, [this] {
+  explicit TShown(PicturePreview& preview) {
+    QObject::connect(&preview, &PicturePreview::Shown, &loop_, [this] {
       ++count_;
       loop_.quit();
     });
@@ -178,7 +178,7 @@ TEST(PicturePreview, ShowsWhatLoadWouldDrawOrItsRefusal) {
       {dir.filePath("missing.bmp"), "画像:", ""},
       {dir.path(), "画像:", ""},
   };
-  TPicturePreview preview;
+  PicturePreview preview;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
     TShown shown(preview);
@@ -194,7 +194,7 @@ TEST(PicturePreview, ShowsWhatLoadWouldDrawOrItsRefusal) {
   }
 
   // Pixel for pixel what LOAD draws.
-  TImage image;
+  BackgroundImage image;
   DrawBitmapFile(dir.filePath("p.bmp"), image);
   TShown shown(preview);
   preview.ShowFile(dir.filePath("p.bmp"));
@@ -212,7 +212,7 @@ TEST(PicturePreview, TheLastSelectionIsWhatShows) {
   QTemporaryDir dir;
   ASSERT_TRUE(QImage(64, 48, QImage::Format_RGB32).save(dir.filePath("a.bmp"), "BMP"));
   ASSERT_TRUE(QImage(32, 16, QImage::Format_RGB32).save(dir.filePath("b.bmp"), "BMP"));
-  TPicturePreview preview;
+  PicturePreview preview;
   TShown shown(preview);
   preview.ShowFile(dir.filePath("a.bmp"));
   preview.ShowFile(dir.filePath("b.bmp"));

@@ -67,7 +67,7 @@ TEST(SavedBackgroundFolder, SaveMakesTheMissingFoldersPrivateAndNothingWithoutAB
                            "/sh\xff"
                            "are";
   const QByteArray dir = share + "/rumoka-calc";
-  TImage image;
+  BackgroundImage image;
   SaveBackgroundForNextStart(image, dir);
   EXPECT_EQ(ModeOf(share), -1) << "a folder made for nothing to save";
 
@@ -80,7 +80,7 @@ TEST(SavedBackgroundFolder, SaveMakesTheMissingFoldersPrivateAndNothingWithoutAB
   EXPECT_EQ(ModeOf(dir), 0700);
   EXPECT_EQ(ModeOf(QFile::encodeName(QFile::decodeName(share))), -1) << "saved under a name Qt made up";
 
-  TImage next;
+  BackgroundImage next;
   DrawStartupPicture(next, dir, QFile::encodeName(root.filePath("no-default-here")));
   ASSERT_TRUE(next.HasBitmap());
   EXPECT_EQ(next.Bitmap()->pixels, image.Bitmap()->pixels);
