@@ -9,7 +9,7 @@ its modules; only the project's own quoted includes count.
    that order fails, so the links are the one statement of it.
 2. No two modules include each other, directly or round a longer loop. A
    module is a header with its source files of the same stem
-   (ui/window/form5.h, ui/window/form5.cpp)."""
+   (ui/window/calculator_window.h, ui/window/calculator_window.cpp)."""
 import pathlib
 import re
 import sys

@@ -18,7 +18,7 @@
 #include "ui/report/app_title.h"
 #include "ui/report/error_box.h"
 #include "ui/report/startup_timeline.h"
-#include "ui/window/form5.h"
+#include "ui/window/calculator_window.h"
 
 int main(int argc, char** argv) {
   // --version and --help need no display, no file and no lock.

@@ -12,9 +12,9 @@
 #include "fake_manager.h"
 #include "store/ini_file.h"
 #include "ui/desktop/platform.h"
-#include "ui/placement/form_storage.h"
-#include "ui/titlebar/gradient_caption.h"
-#include "ui/window/form5.h"
+#include "ui/placement/placement_store.h"
+#include "ui/titlebar/title_strip.h"
+#include "ui/window/calculator_window.h"
 #include "wait_for.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "fake_manager.h"
 #include "ui/desktop/platform.h"
 #include "ui/desktop/x11_window.h"
-#include "ui/placement/form_storage.h"
-#include "ui/window/form5.h"
+#include "ui/placement/placement_store.h"
+#include "ui/window/calculator_window.h"
 #include "wait_for.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QAction>
 
-#include "ui/titlebar/gradient_caption.h"
+#include "ui/titlebar/title_strip.h"
 
 // clang-format off
 TCalculatorMenuTexts CalculatorMenuTexts(const QLocale& locale) {

@@ -8,8 +8,8 @@
 #include <QString>
 
 #include "ui/accessibility/accessibility.h"
-#include "ui/titlebar/gradient_caption.h"
-#include "ui/window/form5.h"
+#include "ui/titlebar/title_strip.h"
+#include "ui/window/calculator_window.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "ui/accessibility/accessibility.h"
-#include "ui/window/form5.h"
+#include "ui/window/calculator_window.h"
 #include "wait_for.h"
 
 namespace {

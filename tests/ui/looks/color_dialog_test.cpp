@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "ui/looks/color_dialog.h"
-#include "ui/window/form5.h"
+#include "ui/window/calculator_window.h"
 
 namespace {
 

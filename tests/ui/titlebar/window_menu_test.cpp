@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-#include "ui/titlebar/gradient_caption.h"
-#include "ui/window/form5.h"
+#include "ui/titlebar/title_strip.h"
+#include "ui/window/calculator_window.h"
 #include "wait_for.h"
 
 namespace {

@@ -18,9 +18,9 @@
 
 #include "tests/ui/wait_for.h"
 #include "ui/accessibility/accessibility.h"
-#include "ui/titlebar/gradient_caption.h"
+#include "ui/titlebar/title_strip.h"
 #include "ui/window/calculator_menu.h"
-#include "ui/window/form5.h"
+#include "ui/window/calculator_window.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "picture/bmp_writer.h"
 #include "ui/report/app_title.h"
 #include "ui/report/error_box.h"
-#include "ui/window/form5.h"
+#include "ui/window/calculator_window.h"
 
 namespace {
 

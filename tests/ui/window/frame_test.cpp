@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "ui/titlebar/gradient_caption.h"
-#include "ui/window/form5.h"
+#include "ui/titlebar/title_strip.h"
+#include "ui/window/calculator_window.h"
 #include "wait_for.h"
 
 namespace fs = std::filesystem;

@@ -20,7 +20,7 @@
 #include "core/number_text.h"
 #include "ui/report/app_title.h"
 #include "ui/report/error_box.h"
-#include "ui/window/form5.h"
+#include "ui/window/calculator_window.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 
 #include "themes.h"
 #include "ui/report/error_box.h"
-#include "ui/titlebar/gradient_caption.h"
-#include "ui/window/form5.h"
+#include "ui/titlebar/title_strip.h"
+#include "ui/window/calculator_window.h"
 #include "wait_for.h"
 
 namespace {

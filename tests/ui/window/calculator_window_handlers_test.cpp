@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "ui/window/form5.h"
+#include "ui/window/calculator_window.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "base/errors.h"
 #include "tests/store/file_text.h"
-#include "ui/placement/form_storage.h"
+#include "ui/placement/placement_store.h"
 
 namespace fs = std::filesystem;
 

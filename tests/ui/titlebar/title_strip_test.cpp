@@ -8,7 +8,7 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "ui/titlebar/gradient_caption.h"
+#include "ui/titlebar/title_strip.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/placement/form_storage.h"
+#include "ui/placement/placement_store.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 // The window's event handlers: Qt's events, the keys and the on-screen
 // keys' clicks, the calls of the calculator core on its display, the
-// appearance modes and the background picture. form5.cpp builds the window.
+// appearance modes and the background picture. calculator_window.cpp builds the window.
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -18,8 +18,8 @@
 #include "ui/keys/keymap.h"
 #include "ui/report/error_box.h"
 #include "ui/report/startup_timeline.h"
-#include "ui/titlebar/gradient_caption.h"
-#include "ui/window/form5.h"
+#include "ui/titlebar/title_strip.h"
+#include "ui/window/calculator_window.h"
 #include "ui/window/layout.h"
 
 using layout::TKeyGroup;

@@ -6,8 +6,8 @@
 //
 // Structure: TForm5 is a frameless top-level widget that draws its own thin
 // border; inside it the gradient title bar `RxGradientCaption1` lies above
-// `Client` (380 x 296), which parents every control. form5.cpp builds the
-// window from the layout tables and takes it down; form5_handlers.cpp holds
+// `Client` (380 x 296), which parents every control. calculator_window.cpp builds the
+// window from the layout tables and takes it down; calculator_window_handlers.cpp holds
 // every handler of its events.
 
 #include <QPoint>
@@ -25,10 +25,10 @@
 #include "ui/background/background.h"
 #include "ui/background/picture_dialog.h"
 #include "ui/controls/controls.h"
-#include "ui/controls/speed_button.h"
+#include "ui/controls/key_button.h"
 #include "ui/looks/color_dialog.h"
 #include "ui/looks/colors.h"
-#include "ui/placement/form_storage.h"
+#include "ui/placement/placement_store.h"
 
 class QColorDialog;
 class QContextMenuEvent;

@@ -8,8 +8,8 @@
 #include "ui/accessibility/accessibility.h"
 #include "ui/report/error_box.h"
 #include "ui/window/calculator_menu.h"
+#include "ui/window/calculator_window.h"
 #include "ui/window/clipboard.h"
-#include "ui/window/form5.h"
 
 TCalculatorMenu* TForm5::CalculatorMenu() {
   if (calculator_menu_) return calculator_menu_;

@@ -1,4 +1,4 @@
-#include "ui/window/form5.h"
+#include "ui/window/calculator_window.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -12,7 +12,7 @@
 #include "ui/report/app_title.h"
 #include "ui/report/error_box.h"
 #include "ui/report/startup_timeline.h"
-#include "ui/titlebar/gradient_caption.h"
+#include "ui/titlebar/title_strip.h"
 #include "ui/window/layout.h"
 
 namespace {

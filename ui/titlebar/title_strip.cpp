@@ -1,4 +1,4 @@
-#include "ui/titlebar/gradient_caption.h"
+#include "ui/titlebar/title_strip.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "base/errors.h"
-#include "ui/window/form5.h"
+#include "ui/window/calculator_window.h"
 #include "ui/window/layout.h"
 #include "wait_for.h"
 
