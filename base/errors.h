@@ -12,7 +12,7 @@ class Exception : public std::exception {
   explicit Exception(std::string message) : message_(std::move(message)) {}
   const char* what() const noexcept override { return message_.c_str(); }
   const std::string& Message() const noexcept { return message_; }
-  // The class name as users and tools see it ("EZeroDivide").
+  // The failure's name as users and tools see it, kept from its old class name ("EZeroDivide").
   virtual const char* ClassName() const noexcept = 0;
 
  private:
@@ -47,32 +47,32 @@ inline std::string Format(std::string_view templ, std::string_view arg) {
 }
 }  // namespace msg
 
-#define RUMOKA_DECLARE_FAILURE(Name)                                  \
+#define RUMOKA_DECLARE_FAILURE(Name, shown)                           \
   class Name : public Exception {                                     \
    public:                                                            \
     using Exception::Exception;                                       \
-    const char* ClassName() const noexcept override { return #Name; } \
+    const char* ClassName() const noexcept override { return shown; } \
   }
 
 // Arithmetic and number conversion.
-RUMOKA_DECLARE_FAILURE(EZeroDivide);
-RUMOKA_DECLARE_FAILURE(EInvalidOp);
-RUMOKA_DECLARE_FAILURE(EOverflow);
-RUMOKA_DECLARE_FAILURE(EConvertError);
+RUMOKA_DECLARE_FAILURE(ZeroDivideError, "EZeroDivide");
+RUMOKA_DECLARE_FAILURE(InvalidOpError, "EInvalidOp");
+RUMOKA_DECLARE_FAILURE(OverflowError, "EOverflow");
+RUMOKA_DECLARE_FAILURE(ConvertError, "EConvertError");
 // Pictures and files.
-RUMOKA_DECLARE_FAILURE(EInvalidGraphic);
-RUMOKA_DECLARE_FAILURE(EReadError);
-RUMOKA_DECLARE_FAILURE(EWriteError);
-RUMOKA_DECLARE_FAILURE(EFOpenError);
-RUMOKA_DECLARE_FAILURE(EFCreateError);
-RUMOKA_DECLARE_FAILURE(EJPEG);
-RUMOKA_DECLARE_FAILURE(EOutOfMemory);
+RUMOKA_DECLARE_FAILURE(InvalidGraphicError, "EInvalidGraphic");
+RUMOKA_DECLARE_FAILURE(ReadError, "EReadError");
+RUMOKA_DECLARE_FAILURE(WriteError, "EWriteError");
+RUMOKA_DECLARE_FAILURE(FileOpenError, "EFOpenError");
+RUMOKA_DECLARE_FAILURE(FileCreateError, "EFCreateError");
+RUMOKA_DECLARE_FAILURE(JpegDecodeError, "EJPEG");
+RUMOKA_DECLARE_FAILURE(OutOfMemoryError, "EOutOfMemory");
 // The placement file.
-RUMOKA_DECLARE_FAILURE(EIniFileException);
+RUMOKA_DECLARE_FAILURE(IniFileError, "EIniFileException");
 // A silent abort: never shown to the user.
 
 #undef RUMOKA_DECLARE_FAILURE
 
 // Where a layer catches std::bad_alloc, it goes on as this failure, so that
 // the user reads the program's own words for it.
-[[noreturn]] inline void ThrowOutOfMemory() { throw EOutOfMemory(std::string(msg::kOutOfMemory)); }
+[[noreturn]] inline void ThrowOutOfMemory() { throw OutOfMemoryError(std::string(msg::kOutOfMemory)); }

@@ -130,12 +130,12 @@ bool WriteAll(int fd, std::string_view content) {
   return true;
 }
 
-TReplaceResult Failure(TReplaceError error, int number = errno) { return {error, number}; }
+ReplaceResult Failure(ReplaceError error, int number = errno) { return {error, number}; }
 
 }  // namespace
 
-TReplaceResult ReplaceFile(const std::string& path, std::string_view content) {
-  if (path.empty()) return Failure(TReplaceError::reCannotCreate, ENOENT);
+ReplaceResult ReplaceFile(const std::string& path, std::string_view content) {
+  if (path.empty()) return Failure(ReplaceError::reCannotCreate, ENOENT);
 
   std::string target = path;
   struct stat old {};
@@ -146,15 +146,15 @@ TReplaceResult ReplaceFile(const std::string& path, std::string_view content) {
       if (char* real = ::realpath(target.c_str(), nullptr)) {
         target = real;
         std::free(real);
-        if (::lstat(target.c_str(), &old) != 0) return Failure(TReplaceError::reCannotCreate);
+        if (::lstat(target.c_str(), &old) != 0) return Failure(ReplaceError::reCannotCreate);
       }
     }
     if (!S_ISLNK(old.st_mode)) {
-      if (!S_ISREG(old.st_mode)) return Failure(TReplaceError::reNotAFile, 0);
+      if (!S_ISREG(old.st_mode)) return Failure(ReplaceError::reNotAFile, 0);
       if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-        return Failure(TReplaceError::reReadOnly);
+        return Failure(ReplaceError::reReadOnly);
       if (::geteuid() == 0 && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return Failure(TReplaceError::reReadOnly, 0);
+        return Failure(ReplaceError::reReadOnly, 0);
       replacing = true;
     }
   }
@@ -165,14 +165,14 @@ TReplaceResult ReplaceFile(const std::string& path, std::string_view content) {
 
   IgnoreFileSizeSignal ignore_signal;
   TempFile temp(folder, name);
-  if (!temp.IsOpen()) return Failure(TReplaceError::reCannotCreate, temp.OpenError());
+  if (!temp.IsOpen()) return Failure(ReplaceError::reCannotCreate, temp.OpenError());
   if (replacing) ::fchmod(temp.Get(), old.st_mode & 0777);
-  if (!WriteAll(temp.Get(), content)) return Failure(TReplaceError::reWriteFailed);
+  if (!WriteAll(temp.Get(), content)) return Failure(ReplaceError::reWriteFailed);
   // The data must be on disk before the rename makes it the file.
-  if (::fsync(temp.Get()) != 0) return Failure(TReplaceError::reWriteFailed);
-  if (!temp.Name()) return Failure(TReplaceError::reCannotCreate);
-  if (!temp.Close()) return Failure(TReplaceError::reWriteFailed);
-  if (!temp.RenameTo(target)) return Failure(TReplaceError::reCannotRename);
+  if (::fsync(temp.Get()) != 0) return Failure(ReplaceError::reWriteFailed);
+  if (!temp.Name()) return Failure(ReplaceError::reCannotCreate);
+  if (!temp.Close()) return Failure(ReplaceError::reWriteFailed);
+  if (!temp.RenameTo(target)) return Failure(ReplaceError::reCannotRename);
 
   // Make the rename itself last across a crash; failing here loses nothing.
   Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -28,7 +28,7 @@
 #include <string>
 #include <string_view>
 
-enum class TReplaceError {
+enum class ReplaceError {
   reNone,
   reNotAFile,      // something other than a regular file is at the path
   reReadOnly,      // the existing file may not be written
@@ -37,13 +37,13 @@ enum class TReplaceError {
   reCannotRename,  // the complete file could not be put in the target's place
 };
 
-struct TReplaceResult {
-  TReplaceError Error = TReplaceError::reNone;
+struct ReplaceResult {
+  ReplaceError Error = ReplaceError::reNone;
   int Errno = 0;  // the system's error number; 0 for the refusals above
-  bool Ok() const { return Error == TReplaceError::reNone; }
+  bool Ok() const { return Error == ReplaceError::reNone; }
 };
 
 // Replaces the file at path (as the file system takes it) with content, or
 // creates it. On any failure the old file is as it was and no temporary
 // file is left behind.
-TReplaceResult ReplaceFile(const std::string& path, std::string_view content);
+ReplaceResult ReplaceFile(const std::string& path, std::string_view content);

@@ -42,7 +42,7 @@ namespace {
 
 // Backs the display with fixed buffers, so the display itself never
 // allocates and every counted allocation is the engine's.
-class FixedDisplay final : public TCalcDisplay {
+class FixedDisplay final : public CalcDisplay {
  public:
   std::string_view GetMainText() const override { return {main_.data(), main_len_}; }
   void SetMainText(std::string_view t) override { main_len_ = Put(main_, t); }
@@ -94,7 +94,7 @@ void RunKeys(benchmark::State& state, const std::vector<int32_t>& codes) {
   std::size_t allocations = 0;
   for (auto _ : state) {
     FixedDisplay display;
-    TCalcEngine engine(display);
+    CalcEngine engine(display);
     display.SetMainText("0");
     const std::size_t before = g_allocations;
     for (int32_t code : codes) engine.HandleKey(code);

@@ -14,7 +14,7 @@
 
 namespace {
 
-class TWindow : public QWidget {
+class Window : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     if (painted_) return;
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   StartupMark("main");
   QApplication app(argc, argv);
   StartupMark("application object");
-  TWindow window;
+  Window window;
   // The calculator's outer size: its client area, title strip and border.
   window.resize(384, 322);
 

@@ -19,22 +19,22 @@ namespace {
 // The store of an x87 result into a double: round to nearest, and a value
 // that rounds beyond the largest finite double overflows. Operands are
 // finite doubles, so the extended result itself is always finite.
-TEvaluation Store(long double exact) {
+Evaluation Store(long double exact) {
   const double stored = static_cast<double>(exact);
   return {stored, std::isinf(stored)};
 }
 
 }  // namespace
 
-TEvaluation Evaluate(TOperator op, double left, double right) {
-  using enum TOperator;
+Evaluation Evaluate(Operator op, double left, double right) {
+  using enum Operator;
   const long double a = left;
   const long double b = right;
   switch (op) {
     case opDivide:
       if (right == 0.0) {
-        if (left == 0.0) throw EInvalidOp(std::string(msg::kInvalidOp));
-        throw EZeroDivide(std::string(msg::kZeroDivide));
+        if (left == 0.0) throw InvalidOpError(std::string(msg::kInvalidOp));
+        throw ZeroDivideError(std::string(msg::kZeroDivide));
       }
       return Store(a / b);
     case opMultiply: return Store(a * b);

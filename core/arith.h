@@ -10,15 +10,15 @@
 
 #include "core/operator.h"
 
-struct TEvaluation {
+struct Evaluation {
   double Value = 0.0;
   // The stored double would exceed the largest finite double. The caller
-  // decides when to raise EOverflow: the engine first updates the operator
+  // decides when to raise OverflowError: the engine first updates the operator
   // indicator, as the hardware's delayed exception did.
   bool Overflow = false;
 };
 
-// Evaluates `left op right` (opEquals yields right). Throws EZeroDivide
-// (non-zero / 0) or EInvalidOp (0 / 0) before producing anything; throws
+// Evaluates `left op right` (opEquals yields right). Throws ZeroDivideError
+// (non-zero / 0) or InvalidOpError (0 / 0) before producing anything; throws
 // std::invalid_argument for a value outside the five operators.
-TEvaluation Evaluate(TOperator op, double left, double right);
+Evaluation Evaluate(Operator op, double left, double right);

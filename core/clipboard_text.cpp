@@ -149,8 +149,8 @@ std::optional<double> PastedNumber(std::string_view text) {
     if (!std::isfinite(value)) return std::nullopt;
     TextToNumber(NumberToText(value));
     return value;
-  } catch (const EConvertError&) {
-  } catch (const EOverflow&) {
+  } catch (const ConvertError&) {
+  } catch (const OverflowError&) {
   }
   return std::nullopt;
 }

@@ -5,44 +5,44 @@
 
 #include "core/key_codes.h"
 
-TKeyCommand DecodeCommand(int32_t code) noexcept {
+KeyCommand DecodeCommand(int32_t code) noexcept {
   using namespace vk;
-  if (code >= Digit(0) && code <= Digit(9)) return {TCommand::cmDigit, code - Digit(0)};
-  if (code >= PadDigit(0) && code <= PadDigit(9)) return {TCommand::cmDigit, code - PadDigit(0)};
+  if (code >= Digit(0) && code <= Digit(9)) return {CalcCommand::cmDigit, code - Digit(0)};
+  if (code >= PadDigit(0) && code <= PadDigit(9)) return {CalcCommand::cmDigit, code - PadDigit(0)};
   switch (code) {
     case kBack:
     case kDelete:
-    case Letter('B'): return {TCommand::cmBackspace};
-    case kReturn: return {TCommand::cmEquals};
+    case Letter('B'): return {CalcCommand::cmBackspace};
+    case kReturn: return {CalcCommand::cmEquals};
     case kSpace:
-    case kInsert: return {TCommand::cmChangeSign};
+    case kInsert: return {CalcCommand::cmChangeSign};
     case kPrior:
     case kHome:
-    case Letter('C'): return {TCommand::cmClearEntry};
+    case Letter('C'): return {CalcCommand::cmClearEntry};
     case kNext:
     case kEnd:
-    case Letter('A'): return {TCommand::cmAllClear};
+    case Letter('A'): return {CalcCommand::cmAllClear};
     case kLeft:
     case Letter('D'):
-    case Letter('K'): return {TCommand::cmMemoryClear};
+    case Letter('K'): return {CalcCommand::cmMemoryClear};
     case kUp:
-    case Letter('P'): return {TCommand::cmMemoryAdd};
+    case Letter('P'): return {CalcCommand::cmMemoryAdd};
     case kRight:
-    case Letter('R'): return {TCommand::cmMemoryRecall};
+    case Letter('R'): return {CalcCommand::cmMemoryRecall};
     case kDown:
-    case Letter('M'): return {TCommand::cmMemorySubtract};
+    case Letter('M'): return {CalcCommand::cmMemorySubtract};
     case kHelp:
-    case Letter('H'): return {TCommand::cmHelpToggle};
+    case Letter('H'): return {CalcCommand::cmHelpToggle};
     case kMultiply:
-    case kOem1: return {TCommand::cmMultiply};
+    case kOem1: return {CalcCommand::cmMultiply};
     case kAdd:
-    case kOemPlus: return {TCommand::cmAdd};
+    case kOemPlus: return {CalcCommand::cmAdd};
     case kSubtract:
-    case kOemMinus: return {TCommand::cmSubtract};
+    case kOemMinus: return {CalcCommand::cmSubtract};
     case kDecimal:
-    case kOemPeriod: return {TCommand::cmDecimalPoint};
+    case kOemPeriod: return {CalcCommand::cmDecimalPoint};
     case kDivide:
-    case kOem2: return {TCommand::cmDivide};
-    default: return {TCommand::cmNone};  // unlisted codes are no command
+    case kOem2: return {CalcCommand::cmDivide};
+    default: return {CalcCommand::cmNone};  // unlisted codes are no command
   }
 }

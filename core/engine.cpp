@@ -17,16 +17,16 @@
 #include "core/engine.h"
 #include "core/number_text.h"
 
-using enum TOperator;
+using enum Operator;
 
 namespace {
 
 // A copy of the main display text to derive the next text from: the view
 // the display hands out dies with the next SetMainText. Short texts, which
 // are all texts but absurdly long entries, stay off the heap.
-class TTextCopy {
+class TextCopy {
  public:
-  explicit TTextCopy(std::string_view text) : on_heap_(text.size() >= sizeof small_) {
+  explicit TextCopy(std::string_view text) : on_heap_(text.size() >= sizeof small_) {
     if (on_heap_) {
       large_.reserve(text.size() + 1);
       large_.assign(text);
@@ -61,7 +61,7 @@ class TTextCopy {
   std::string large_;
 };
 
-std::string_view IndicatorText(TOperator op) {
+std::string_view IndicatorText(Operator op) {
   switch (op) {
     case opDivide: return "/";
     case opMultiply: return "X";
@@ -74,16 +74,16 @@ std::string_view IndicatorText(TOperator op) {
 
 }  // namespace
 
-void TCalcEngine::HandleKey(int32_t code) {
+void CalcEngine::HandleKey(int32_t code) {
   // Step 1: read the entry back. An unconvertible text is not the user's
   // error; the running result replaces it without a word.
   double entry = 0.0;
   bool convertible = true;
   try {
     entry = TextToNumber(display_.GetMainText());
-  } catch (const EConvertError&) {
+  } catch (const ConvertError&) {
     convertible = false;
-  } catch (const EOverflow&) {
+  } catch (const OverflowError&) {
     convertible = false;
   }
   if (!convertible) {
@@ -92,8 +92,8 @@ void TCalcEngine::HandleKey(int32_t code) {
     entry = state_.Accumulator;
   }
 
-  const TKeyCommand key = DecodeCommand(code);
-  TCalcState& s = state_;
+  const KeyCommand key = DecodeCommand(code);
+  CalcState& s = state_;
 
   // Digits, the point and a recall right after equals start a new
   // calculation: with PendingOp 5 the next operator loads the entry into
@@ -111,26 +111,26 @@ void TCalcEngine::HandleKey(int32_t code) {
   };
 
   switch (key.Command) {
-    case TCommand::cmNone: return;
-    case TCommand::cmDigit: {
+    case CalcCommand::cmNone: return;
+    case CalcCommand::cmDigit: {
       startEntry();
       const std::string_view text = display_.GetMainText();
       if (text == "0") return;  // no leading zeros: "0", "5" stays "0"
-      TTextCopy next(text);
+      TextCopy next(text);
       next.Append(static_cast<char>('0' + key.Digit));
       display_.SetMainText(next.View());
       return;
     }
-    case TCommand::cmDecimalPoint: {
+    case CalcCommand::cmDecimalPoint: {
       startEntry();
       const std::string_view text = display_.GetMainText();
       if (text.find('.') != std::string_view::npos) return;
-      TTextCopy next(text);
+      TextCopy next(text);
       next.Append('.');
       display_.SetMainText(next.View());
       return;
     }
-    case TCommand::cmBackspace: {
+    case CalcCommand::cmBackspace: {
       if (s.NewNumber == 1) return;
       const std::string_view text = display_.GetMainText();
       if (text.size() <= 1) {
@@ -138,60 +138,60 @@ void TCalcEngine::HandleKey(int32_t code) {
         s.NewNumber = 1;
         return;
       }
-      TTextCopy next(text);
+      TextCopy next(text);
       next.DropLast();
       display_.SetMainText(next.View());
       return;
     }
-    case TCommand::cmChangeSign:
+    case CalcCommand::cmChangeSign:
       // NewNumber keeps its value: after "=" the negated result is still
       // replaced by the next digit.
       display_.SetMainText(NumberToText(-entry));
       return;
-    case TCommand::cmClearEntry:
+    case CalcCommand::cmClearEntry:
       display_.SetMainText(NumberToText(s.Accumulator));
       s.NewNumber = 1;
       return;
-    case TCommand::cmAllClear:
+    case CalcCommand::cmAllClear:
       // AfterEquals and LastOperand survive: "2 + 3 = AC =" gives 3.
       display_.SetMainText("0");
       s.Accumulator = 0.0;
       s.PendingOp = opAdd;
       s.NewNumber = 1;
       return;
-    case TCommand::cmMemoryClear:
+    case CalcCommand::cmMemoryClear:
       s.Memory = 0.0;
       display_.SetMemoryText(NumberToText(s.Memory));
       return;
-    case TCommand::cmMemoryAdd:
-    case TCommand::cmMemorySubtract: {
-      const TEvaluation sum =
-          Evaluate(key.Command == TCommand::cmMemoryAdd ? opAdd : opSubtract, s.Memory, entry);
-      if (sum.Overflow) throw EOverflow(std::string(msg::kOverflow));
+    case CalcCommand::cmMemoryAdd:
+    case CalcCommand::cmMemorySubtract: {
+      const Evaluation sum =
+          Evaluate(key.Command == CalcCommand::cmMemoryAdd ? opAdd : opSubtract, s.Memory, entry);
+      if (sum.Overflow) throw OverflowError(std::string(msg::kOverflow));
       s.Memory = sum.Value;
       display_.SetMemoryText(NumberToText(s.Memory));
       return;
     }
-    case TCommand::cmMemoryRecall:
+    case CalcCommand::cmMemoryRecall:
       if (s.Memory == 0.0) return;
       Recall(s.Memory);
       return;
-    case TCommand::cmHelpToggle: display_.ToggleHelpPanel(); return;
-    case TCommand::cmDivide: ApplyOperator(opDivide); return;
-    case TCommand::cmMultiply: ApplyOperator(opMultiply); return;
-    case TCommand::cmSubtract: ApplyOperator(opSubtract); return;
-    case TCommand::cmAdd: ApplyOperator(opAdd); return;
-    case TCommand::cmEquals: ApplyOperator(opEquals); return;
+    case CalcCommand::cmHelpToggle: display_.ToggleHelpPanel(); return;
+    case CalcCommand::cmDivide: ApplyOperator(opDivide); return;
+    case CalcCommand::cmMultiply: ApplyOperator(opMultiply); return;
+    case CalcCommand::cmSubtract: ApplyOperator(opSubtract); return;
+    case CalcCommand::cmAdd: ApplyOperator(opAdd); return;
+    case CalcCommand::cmEquals: ApplyOperator(opEquals); return;
   }
 }
 
-void TCalcEngine::EnterNumber(double value) {
+void CalcEngine::EnterNumber(double value) {
   if (!std::isfinite(value)) throw std::invalid_argument("not a finite number: " + std::to_string(value));
   Recall(value);
 }
 
-void TCalcEngine::Recall(double value) {
-  TCalcState& s = state_;
+void CalcEngine::Recall(double value) {
+  CalcState& s = state_;
   display_.SetMainText(NumberToText(value));
   if (s.AfterEquals == 1) {
     s.Accumulator = value;
@@ -201,11 +201,11 @@ void TCalcEngine::Recall(double value) {
   s.NewNumber = 0;  // digits extend the recalled text
 }
 
-void TCalcEngine::ApplyOperator(TOperator op) {
+void CalcEngine::ApplyOperator(Operator op) {
   if (op < opDivide || op > opEquals) {
     throw std::invalid_argument("operator code out of range: " + std::to_string(static_cast<int32_t>(op)));
   }
-  TCalcState& s = state_;
+  CalcState& s = state_;
   // Not caught: this fails only on the text of one of the four largest
   // doubles, which step 1 of HandleKey has just put back.
   double v = TextToNumber(display_.GetMainText());
@@ -213,7 +213,7 @@ void TCalcEngine::ApplyOperator(TOperator op) {
 
   // An operator right after another one (NewNumber 1) only replaces the
   // pending operation; equals always evaluates ("5 + =" gives 10).
-  TEvaluation result{s.Accumulator, false};
+  Evaluation result{s.Accumulator, false};
   if (s.NewNumber == 0 || op == opEquals) result = Evaluate(s.PendingOp, s.Accumulator, v);
 
   s.AfterEquals = 0;
@@ -221,7 +221,7 @@ void TCalcEngine::ApplyOperator(TOperator op) {
   if (op == opEquals) s.AfterEquals = 1;
   // Overflow surfaces only now, like the x87's delayed exception: the
   // indicator and AfterEquals have changed, nothing else has.
-  if (result.Overflow) throw EOverflow(std::string(msg::kOverflow));
+  if (result.Overflow) throw OverflowError(std::string(msg::kOverflow));
   s.Accumulator = result.Value;
 
   display_.SetMainText(NumberToText(s.Accumulator));

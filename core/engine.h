@@ -12,19 +12,19 @@
 
 #include "core/operator.h"
 
-struct TCalcState {
+struct CalcState {
   int32_t NewNumber = 1;
   int32_t AfterEquals = 0;
-  TOperator PendingOp = TOperator::opAdd;
+  Operator PendingOp = Operator::opAdd;
   double Accumulator = 0.0;
   double Memory = 0.0;
   double LastOperand = 0.0;
 };
 
 // What the engine reads and writes; the window backs it with its labels.
-class TCalcDisplay {
+class CalcDisplay {
  public:
-  virtual ~TCalcDisplay() = default;
+  virtual ~CalcDisplay() = default;
   // Valid until the next SetMainText.
   virtual std::string_view GetMainText() const = 0;
   virtual void SetMainText(std::string_view text) = 0;
@@ -33,26 +33,26 @@ class TCalcDisplay {
   virtual void ToggleHelpPanel() = 0;
 };
 
-class TCalcEngine {
+class CalcEngine {
  public:
-  explicit TCalcEngine(TCalcDisplay& display) : display_(display) {}
+  explicit CalcEngine(CalcDisplay& display) : display_(display) {}
 
-  // Runs one command code. Leaves with EZeroDivide, EInvalidOp or EOverflow;
+  // Runs one command code. Leaves with ZeroDivideError, InvalidOpError or OverflowError;
   // an unconvertible main display text is mended silently first.
   void HandleKey(int32_t code);
   // Throws std::invalid_argument for a value outside the five operators.
-  void ApplyOperator(TOperator op);
+  void ApplyOperator(Operator op);
   // Enters a number from outside (a paste) as memory recall enters the
   // memory, zero included: shown, a new calculation after equals, extended
   // by the digits typed next. Throws std::invalid_argument unless finite.
   void EnterNumber(double value);
 
-  const TCalcState& State() const { return state_; }
-  TCalcState& State() { return state_; }
+  const CalcState& State() const { return state_; }
+  CalcState& State() { return state_; }
 
  private:
   void Recall(double value);
 
-  TCalcDisplay& display_;
-  TCalcState state_;
+  CalcDisplay& display_;
+  CalcState state_;
 };

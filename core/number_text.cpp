@@ -51,10 +51,10 @@ int CompareFraction(const char* a, std::size_t alen, const char* b, std::size_t 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 [[noreturn]] void FailConvert(std::string_view text) {
-  throw EConvertError(msg::Format(msg::kConvertError, text));
+  throw ConvertError(msg::Format(msg::kConvertError, text));
 }
 
-[[noreturn]] void FailOverflow() { throw EOverflow(std::string(msg::kOverflow)); }
+[[noreturn]] void FailOverflow() { throw OverflowError(std::string(msg::kOverflow)); }
 
 }  // namespace
 

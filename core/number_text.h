@@ -22,5 +22,5 @@ class NumberText {
 
 // Up to 15 significant digits, "0" for both zeros, "INF"/"NAN" otherwise.
 NumberText NumberToText(double value);
-// Throws EConvertError (bad grammar, beyond the 80-bit range) or EOverflow.
+// Throws ConvertError (bad grammar, beyond the 80-bit range) or OverflowError.
 double TextToNumber(std::string_view text);

@@ -6,4 +6,4 @@
 
 #include <cstdint>
 
-enum class TOperator : int32_t { opDivide = 1, opMultiply = 2, opSubtract = 3, opAdd = 4, opEquals = 5 };
+enum class Operator : int32_t { opDivide = 1, opMultiply = 2, opSubtract = 3, opAdd = 4, opEquals = 5 };

@@ -71,9 +71,9 @@ inline bool WriteBytes(const std::filesystem::path& path, std::string_view bytes
 // the text goes through the document alone, without the file.
 inline std::string Fault(std::string_view input, const std::filesystem::path& path) {
   if (!path.empty() && !WriteBytes(path, input)) return "cannot store the input at " + path.string();
-  const TIniFile file(path);
-  auto read = [&] { return path.empty() ? TIniDocument::Parse(input) : file.Read(); };
-  TIniDocument doc = read();
+  const IniFile file(path);
+  auto read = [&] { return path.empty() ? IniDocument::Parse(input) : file.Read(); };
+  IniDocument doc = read();
   if (doc.Text() != input) return "reading and rewriting the text changed it";
 
   // The keys a save at close sets, with values and a screen size that vary
@@ -117,7 +117,7 @@ inline std::string Fault(std::string_view input, const std::filesystem::path& pa
     // file replaced.
     file.WriteStrings(section, set);
   }
-  const TIniDocument back = read();
+  const IniDocument back = read();
   if (back.Text() != written) return "the written file differs from the document";
   for (std::size_t i = 0; i < names.size(); ++i) {
     const auto& [s, k] = names[i];

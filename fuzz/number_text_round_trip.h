@@ -28,7 +28,7 @@ inline std::string Fault(std::string_view text) {
   try {
     const std::string again(NumberToText(TextToNumber(shown)).view());
     if (again != shown) return shown + " reads back as " + again;
-  } catch (const EOverflow&) {
+  } catch (const OverflowError&) {
     // Only the largest doubles round to a 15-digit text beyond the range.
     if (std::fabs(value) < 1.797e308) return shown + " overflows on rereading";
   } catch (const Exception& e) {

@@ -19,8 +19,8 @@ constexpr std::int64_t kMaxSide = std::int64_t{1} << 20;
 
 enum Compression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3 };
 
-[[noreturn]] void Invalid() { throw EInvalidGraphic(std::string(msg::kInvalidGraphic)); }
-[[noreturn]] void ReadFailed() { throw EReadError(std::string(msg::kReadError)); }
+[[noreturn]] void Invalid() { throw InvalidGraphicError(std::string(msg::kInvalidGraphic)); }
+[[noreturn]] void ReadFailed() { throw ReadError(std::string(msg::kReadError)); }
 
 std::uint16_t U16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
 std::uint32_t U32(const std::uint8_t* p) {

@@ -8,7 +8,7 @@
 #include "picture/byte_source.h"
 #include "picture/raster.h"
 
-// Draws a BMP stretched over the whole of dst. Throws EInvalidGraphic,
-// EReadError or EOutOfMemory; dst is unchanged on failure. Zero bytes are an
+// Draws a BMP stretched over the whole of dst. Throws InvalidGraphicError,
+// ReadError or OutOfMemoryError; dst is unchanged on failure. Zero bytes are an
 // empty picture that draws nothing.
 void DrawBmp(ByteSource& src, Raster& dst);

@@ -87,7 +87,7 @@ std::uint64_t FileSource::Skip(std::uint64_t n) {
   if (n == 0) return fromBuffer;
   if (seekable_) {
     std::uint64_t k = std::min(n, remaining_);
-    if (k && ::lseek(fd_, off_t(k), SEEK_CUR) < 0) throw EReadError(std::string(msg::kReadError));
+    if (k && ::lseek(fd_, off_t(k), SEEK_CUR) < 0) throw ReadError(std::string(msg::kReadError));
     remaining_ -= k;
     return fromBuffer + k;
   }

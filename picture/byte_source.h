@@ -28,7 +28,7 @@ class SpanSource final : public ByteSource {
 
 // Reads an open POSIX file descriptor in chunks from its current position;
 // the descriptor stays the caller's to close. A failing read throws
-// EReadError. Skips seek when the descriptor is a regular file.
+// ReadError. Skips seek when the descriptor is a regular file.
 class FileSource final : public ByteSource {
  public:
   explicit FileSource(int fd);

@@ -1,6 +1,6 @@
 // JPEG decoding through libjpeg's C interface. The library reports errors by
 // calling error_exit, which must not return: ours longjmps back to the one
-// function that called setjmp, and that function turns the error into EJPEG.
+// function that called setjmp, and that function turns the error into JpegDecodeError.
 // Whatever the longjmp passes over holds nothing with a destructor; the
 // decompressor itself is released by an RAII holder further out.
 #include <algorithm>
@@ -55,7 +55,9 @@ struct Decompressor {
   Decompressor& operator=(const Decompressor&) = delete;
 };
 
-[[noreturn]] void ThrowJpeg(int code) { throw EJPEG(msg::Format(msg::kJpegError, std::to_string(code))); }
+[[noreturn]] void ThrowJpeg(int code) {
+  throw JpegDecodeError(msg::Format(msg::kJpegError, std::to_string(code)));
+}
 
 // Runs body(d, context) with d's error manager armed. Returns -1 when the
 // body completes, the library's message number when it fails. C++
@@ -148,18 +150,18 @@ void Open(Decompressor& d, const Input& input) {
 }
 
 // Runs body with the input's decoder; a failing file read becomes
-// EReadError, any other error EJPEG with the library's message number.
+// ReadError, any other error JpegDecodeError with the library's message number.
 void Decode(const Input& input, Body body, void* context) {
   Decompressor d;
   const int code = RunGuarded(d, body, context);
   if (code < 0) return;
-  if (input.file && input.file->readFailed) throw EReadError(std::string(msg::kReadError));
+  if (input.file && input.file->readFailed) throw ReadError(std::string(msg::kReadError));
   ThrowJpeg(code);
 }
 
 // Reads the file again from its start.
 void Rewind(int fd) {
-  if (::lseek(fd, 0, SEEK_SET) != 0) throw EReadError(std::string(msg::kReadError));
+  if (::lseek(fd, 0, SEEK_SET) != 0) throw ReadError(std::string(msg::kReadError));
 }
 
 struct LoadContext {
@@ -309,7 +311,7 @@ JpegPicture JpegPicture::LoadFile(int fd) {
     do {
       got = ::pread(fd, &first, 1, 0);
     } while (got < 0 && errno == EINTR);
-    if (got < 0) throw EReadError(std::string(msg::kReadError));
+    if (got < 0) throw ReadError(std::string(msg::kReadError));
     if (got == 0) return picture;
     Rewind(fd);
     auto file = std::make_unique<FileInput>(fd);

@@ -18,16 +18,16 @@ std::size_t JpegMemoryLimit();
 // memory or from an open file that is read again from its start.
 class JpegPicture {
  public:
-  // Parses the header; throws EJPEG when it cannot. Empty input is accepted
+  // Parses the header; throws JpegDecodeError when it cannot. Empty input is accepted
   // here and fails at drawing, as the decoder finds no data.
   static JpegPicture Load(std::vector<std::uint8_t> bytes);
   // The same for an open regular file, read from its start. Keeps no bytes:
-  // drawing streams the file again. Also throws EReadError.
+  // drawing streams the file again. Also throws ReadError.
   static JpegPicture LoadFile(int fd);
   int Width() const { return width_; }
   int Height() const { return height_; }
-  // Decodes in full and draws stretched over dst; throws EJPEG (or
-  // EOutOfMemory, or EReadError for a file), and leaves dst unchanged on
+  // Decodes in full and draws stretched over dst; throws JpegDecodeError (or
+  // OutOfMemoryError, or ReadError for a file), and leaves dst unchanged on
   // failure. Decoder warnings are ignored. A picture loaded from a file is
   // decoded from fd, the same file, read again from its start. The
   // decoder's large buffers (a progressive picture's coefficients, the
@@ -43,6 +43,6 @@ class JpegPicture {
 };
 
 // Pictures larger than this many pixels are refused by the JPEG decoder
-// (EJPEG with the decoder's too-big error number), so that a tiny file that
+// (JpegDecodeError with the decoder's too-big error number), so that a tiny file that
 // claims a huge size cannot keep the program busy for minutes.
 inline constexpr std::uint64_t kMaxJpegPixels = std::uint64_t{1} << 28;

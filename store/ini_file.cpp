@@ -80,7 +80,7 @@ void CheckName(std::string_view name, std::string_view what) {
 
 }  // namespace
 
-TIniDocument::Line::Line(std::string text, bool line_crlf) : raw(std::move(text)), crlf(line_crlf) {
+IniDocument::Line::Line(std::string text, bool line_crlf) : raw(std::move(text)), crlf(line_crlf) {
   const std::string_view line = raw;
   auto at = [&](std::string_view part) { return static_cast<std::size_t>(part.data() - line.data()); };
   if (auto name = SectionName(line)) {
@@ -96,8 +96,8 @@ TIniDocument::Line::Line(std::string text, bool line_crlf) : raw(std::move(text)
   }
 }
 
-TIniDocument TIniDocument::Parse(std::string_view text) {
-  TIniDocument doc;
+IniDocument IniDocument::Parse(std::string_view text) {
+  IniDocument doc;
   if (text.substr(0, kBom.size()) == kBom) {
     doc.bom_ = true;
     text.remove_prefix(kBom.size());
@@ -136,7 +136,7 @@ TIniDocument TIniDocument::Parse(std::string_view text) {
   return doc;
 }
 
-std::optional<TIniDocument::SectionSpan> TIniDocument::FindSection(std::string_view section) const {
+std::optional<IniDocument::SectionSpan> IniDocument::FindSection(std::string_view section) const {
   for (std::size_t i = 0; i < sections_.size(); ++i) {
     if (!SameName(lines_[sections_[i]].Name(), section)) continue;
     return SectionSpan{sections_[i], i + 1 < sections_.size() ? sections_[i + 1] : lines_.size()};
@@ -144,8 +144,8 @@ std::optional<TIniDocument::SectionSpan> TIniDocument::FindSection(std::string_v
   return std::nullopt;
 }
 
-std::optional<TIniDocument::KeyLine> TIniDocument::FindKey(const SectionSpan& span,
-                                                           std::string_view key) const {
+std::optional<IniDocument::KeyLine> IniDocument::FindKey(const SectionSpan& span,
+                                                         std::string_view key) const {
   for (std::size_t i = span.header + 1; i < span.end; ++i) {
     const Line& line = lines_[i];
     if (line.kind == Line::Kind::key && SameName(line.Name(), key))
@@ -154,7 +154,7 @@ std::optional<TIniDocument::KeyLine> TIniDocument::FindKey(const SectionSpan& sp
   return std::nullopt;
 }
 
-std::optional<std::string> TIniDocument::Get(std::string_view section, std::string_view key) const {
+std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const {
   auto span = FindSection(section);
   if (!span) return std::nullopt;
   auto found = FindKey(*span, key);
@@ -162,13 +162,13 @@ std::optional<std::string> TIniDocument::Get(std::string_view section, std::stri
   return std::string(found->value);
 }
 
-std::string TIniDocument::Get(std::string_view section, std::string_view key,
-                              std::string_view default_value) const {
+std::string IniDocument::Get(std::string_view section, std::string_view key,
+                             std::string_view default_value) const {
   auto value = Get(section, key);
   return value ? *value : std::string(default_value);
 }
 
-void TIniDocument::InsertLine(std::size_t at, std::string raw) {
+void IniDocument::InsertLine(std::size_t at, std::string raw) {
   if (at == lines_.size()) {
     // The old last line now needs its line end.
     if (!lines_.empty() && !final_newline_) lines_.back().crlf = prefers_crlf_;
@@ -182,7 +182,7 @@ void TIniDocument::InsertLine(std::size_t at, std::string raw) {
   if (added->kind == Line::Kind::section) sections_.insert(below, at);
 }
 
-void TIniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
+void IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
   CheckName(section, "section");
   CheckName(key, "key");
   if (section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
@@ -211,7 +211,7 @@ void TIniDocument::Set(std::string_view section, std::string_view key, std::stri
   InsertLine(at, KeyText(key, value));
 }
 
-std::string TIniDocument::Text() const {
+std::string IniDocument::Text() const {
   auto has_line_end = [&](std::size_t i) { return i + 1 < lines_.size() || final_newline_; };
   std::size_t size = bom_ ? kBom.size() : 0;
   for (std::size_t i = 0; i < lines_.size(); ++i)
@@ -226,20 +226,20 @@ std::string TIniDocument::Text() const {
   return out;
 }
 
-TIniFile::TIniFile(fs::path path, std::string display_name)
+IniFile::IniFile(fs::path path, std::string display_name)
     : path_(std::move(path)), display_name_(std::move(display_name)) {
   if (display_name_.empty()) display_name_ = path_.string();
 }
 
-TIniDocument TIniFile::Read() const { return ReadIfReadable().value_or(TIniDocument()); }
+IniDocument IniFile::Read() const { return ReadIfReadable().value_or(IniDocument()); }
 
-std::optional<TIniDocument> TIniFile::ReadIfReadable() const {
+std::optional<IniDocument> IniFile::ReadIfReadable() const {
   // O_NONBLOCK: a FIFO in the file's place must not hang the program; the
   // fstat below turns it away.
   int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     // Missing, or a parent that is not a directory: nothing stored yet.
-    if (errno == ENOENT || errno == ENOTDIR) return TIniDocument();
+    if (errno == ENOENT || errno == ENOTDIR) return IniDocument();
     return std::nullopt;
   }
   struct stat st {};
@@ -260,31 +260,29 @@ std::optional<TIniDocument> TIniFile::ReadIfReadable() const {
     text.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return TIniDocument::Parse(text);
+  return IniDocument::Parse(text);
 }
 
-void TIniFile::ThrowWriteError() const {
-  throw EIniFileException(msg::Format(msg::kIniWriteError, display_name_));
-}
+void IniFile::ThrowWriteError() const { throw IniFileError(msg::Format(msg::kIniWriteError, display_name_)); }
 
-void TIniFile::Write(const TIniDocument& document) const {
+void IniFile::Write(const IniDocument& document) const {
   if (!ReplaceFile(path_.string(), document.Text()).Ok()) ThrowWriteError();
 }
 
-std::string TIniFile::ReadString(std::string_view section, std::string_view key,
-                                 std::string_view default_value) const {
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view default_value) const {
   return Read().Get(section, key, default_value);
 }
 
-void TIniFile::WriteStrings(std::string_view section,
-                            const std::vector<std::pair<std::string, std::string>>& values) const {
+void IniFile::WriteStrings(std::string_view section,
+                           const std::vector<std::pair<std::string, std::string>>& values) const {
   // Writing over a file that cannot be read would throw away what it holds.
-  std::optional<TIniDocument> document = ReadIfReadable();
+  std::optional<IniDocument> document = ReadIfReadable();
   if (!document) ThrowWriteError();
   for (const auto& [key, value] : values) document->Set(section, key, value);
   Write(*document);
 }
 
-void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) const {
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) const {
   WriteStrings(section, {{std::string(key), std::string(value)}});
 }

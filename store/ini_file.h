@@ -5,7 +5,7 @@
 // a UTF-8 byte-order mark) kept byte for byte. Key names are taken verbatim,
 // so names such as "NormPos(1024x768)" survive, which QSettings would escape.
 //
-// TIniDocument is the text model and does no I/O; TIniFile reads a document
+// IniDocument is the text model and does no I/O; IniFile reads a document
 // from disk and writes one back whole through ReplaceFile
 // (base/replace_file.h), so a crash never leaves half a file behind.
 #pragma once
@@ -18,10 +18,10 @@
 #include <utility>
 #include <vector>
 
-class TIniDocument {
+class IniDocument {
  public:
-  TIniDocument() = default;
-  static TIniDocument Parse(std::string_view text);
+  IniDocument() = default;
+  static IniDocument Parse(std::string_view text);
 
   // The value of the first matching key in the first matching section, with
   // surrounding blanks removed; nullopt if either is missing.
@@ -77,11 +77,11 @@ class TIniDocument {
   bool prefers_crlf_ = false;          // line end for lines we add
 };
 
-class TIniFile {
+class IniFile {
  public:
   // path: the file on disk. display_name: the name used in error messages;
   // the full path when left empty.
-  explicit TIniFile(std::filesystem::path path, std::string display_name = {});
+  explicit IniFile(std::filesystem::path path, std::string display_name = {});
 
   const std::filesystem::path& Path() const { return path_; }
   const std::string& DisplayName() const { return display_name_; }
@@ -89,21 +89,21 @@ class TIniFile {
   // Never fails: a missing file reads as empty, and so does one that cannot
   // be read (no permission, a folder or FIFO in its place, far too large for
   // an INI file). What cannot be read is not stored.
-  TIniDocument Read() const;
+  IniDocument Read() const;
   // As Read, but nothing when something is there that cannot be read: it
   // cannot be updated without losing what it holds.
-  std::optional<TIniDocument> ReadIfReadable() const;
+  std::optional<IniDocument> ReadIfReadable() const;
 
-  // Replaces the file with the document's text. Throws EIniFileException
+  // Replaces the file with the document's text. Throws IniFileError
   // ("%s に書き込めません") on any failure, a read-only file or anything but
   // a regular file in its place included; the old file is then untouched.
-  void Write(const TIniDocument& document) const;
+  void Write(const IniDocument& document) const;
 
   // Profile-function style single calls, built on Read and Write.
   std::string ReadString(std::string_view section, std::string_view key,
                          std::string_view default_value) const;
   // Writes several keys in one rewrite of the file, in the given order. An
-  // existing file that cannot be read is not overwritten: EIniFileException.
+  // existing file that cannot be read is not overwritten: IniFileError.
   void WriteStrings(std::string_view section,
                     const std::vector<std::pair<std::string, std::string>>& values) const;
   void WriteString(std::string_view section, std::string_view key, std::string_view value) const;

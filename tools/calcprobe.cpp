@@ -27,19 +27,19 @@
 namespace {
 
 // Buffered standard output; flushed when large and at the end.
-class TOutput {
+class Output {
  public:
-  ~TOutput() { Flush(); }
-  TOutput& operator<<(std::string_view s) {
+  ~Output() { Flush(); }
+  Output& operator<<(std::string_view s) {
     buf_.append(s);
     if (buf_.size() >= (1u << 16)) Flush();
     return *this;
   }
-  TOutput& operator<<(char c) {
+  Output& operator<<(char c) {
     buf_.push_back(c);
     return *this;
   }
-  TOutput& operator<<(int64_t v) {
+  Output& operator<<(int64_t v) {
     char tmp[24];
     return *this << std::string_view(tmp, std::to_chars(tmp, tmp + sizeof tmp, v).ptr - tmp);
   }
@@ -60,7 +60,7 @@ class TOutput {
 };
 
 // Reads standard input line by line; a line keeps everything but its "\n".
-class TInput {
+class Input {
  public:
   bool Next(std::string_view& line) {
     for (;;) {
@@ -97,7 +97,7 @@ class TInput {
 };
 
 // The four display texts held in plain variables.
-class TPlainDisplay : public TCalcDisplay {
+class PlainDisplay : public CalcDisplay {
  public:
   std::string_view GetMainText() const override { return main_; }
   void SetMainText(std::string_view text) override { main_.assign(text); }
@@ -109,7 +109,7 @@ class TPlainDisplay : public TCalcDisplay {
   bool help_ = false;
 };
 
-int Malformed(const TInput& in, const char* what) {
+int Malformed(const Input& in, const char* what) {
   std::fprintf(stderr, "calcprobe: line %ld: %s\n", in.Number(), what);
   return 1;
 }
@@ -130,7 +130,7 @@ bool ParseCodes(std::string_view line, std::vector<int32_t>& codes) {
   }
 }
 
-int RunKeys(TInput& in, TOutput& out) {
+int RunKeys(Input& in, Output& out) {
   std::string_view line;
   std::vector<int32_t> codes;
   while (in.Next(line)) {
@@ -140,8 +140,8 @@ int RunKeys(TInput& in, TOutput& out) {
       out.Flush();
       return Malformed(in, "expected command codes (decimal 32-bit integers) separated by spaces");
     }
-    TPlainDisplay display;
-    TCalcEngine engine(display);
+    PlainDisplay display;
+    CalcEngine engine(display);
     for (const int32_t code : codes) {
       std::string failure;
       try {
@@ -149,7 +149,7 @@ int RunKeys(TInput& in, TOutput& out) {
       } catch (const Exception& e) {
         failure = std::string(e.ClassName()) + ": " + e.Message();
       }
-      const TCalcState& s = engine.State();
+      const CalcState& s = engine.State();
       out << int64_t{code} << '\t' << display.main_ << '\t' << display.operator_ << '\t' << display.memory_
           << '\t' << (display.help_ ? '1' : '0') << '\t' << int64_t{s.NewNumber} << '\t'
           << int64_t{s.AfterEquals} << '\t' << static_cast<int64_t>(s.PendingOp) << '\t';
@@ -165,7 +165,7 @@ int RunKeys(TInput& in, TOutput& out) {
   return 0;
 }
 
-int RunNumberToText(TInput& in, TOutput& out) {
+int RunNumberToText(Input& in, Output& out) {
   std::string_view line;
   while (in.Next(line)) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -180,7 +180,7 @@ int RunNumberToText(TInput& in, TOutput& out) {
   return 0;
 }
 
-int RunTextToNumber(TInput& in, TOutput& out) {
+int RunTextToNumber(Input& in, Output& out) {
   std::string_view line;
   while (in.Next(line)) {
     try {
@@ -197,7 +197,7 @@ int RunTextToNumber(TInput& in, TOutput& out) {
 
 int main(int argc, char** argv) {
   const std::string_view mode = argc == 2 ? argv[1] : "";
-  int (*run)(TInput&, TOutput&) = nullptr;
+  int (*run)(Input&, Output&) = nullptr;
   if (mode == "keys") run = RunKeys;
   if (mode == "n2t") run = RunNumberToText;
   if (mode == "t2n") run = RunTextToNumber;
@@ -205,8 +205,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: calcprobe keys|n2t|t2n < lines\n");
     return 2;
   }
-  TInput in;
-  TOutput out;
+  Input in;
+  Output out;
   int rc = run(in, out);
   if (std::ferror(stdin)) {
     std::fprintf(stderr, "calcprobe: cannot read standard input\n");

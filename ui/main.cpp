@@ -28,21 +28,21 @@ int main(int argc, char** argv) {
   // font configuration's parsing) would otherwise stay in arenas of their
   // own that nothing else reuses, and Qt's threads allocate little.
   mallopt(M_ARENA_MAX, 1);
-  TFontConfigWarmUp fontConfig;
-  std::unique_ptr<TApplication> application;
+  FontConfigWarmUp fontConfig;
+  std::unique_ptr<Application> application;
   {
-    startup::TGuard guard;
-    application = std::make_unique<TApplication>(argc, argv);
+    startup::Guard guard;
+    application = std::make_unique<Application>(argc, argv);
   }
   StartupMark("application object");
-  TApplication& app = *application;
+  Application& app = *application;
   // Decided once, at start: beside the executable or in the user's data folder.
   SavedBackgroundDir();
 
   // Looking for another copy and taking the lock are one atomic step. Taken
   // only once the display is known to work, so a start that cannot show
   // anything leaves no trace.
-  TInstanceLock lock;
+  InstanceLock lock;
 
   // Built from the compiled-in image: loading it by name would first load
   // every image-format plugin.
@@ -65,13 +65,13 @@ int main(int argc, char** argv) {
   // From here on a logout, kill or Ctrl+C closes the window as its close box
   // does. Not before: the refused copy's box has no window to close, and a
   // signal ends it at once as it always did.
-  TSessionEnd sessionEnd;
-  std::unique_ptr<TForm5> form;
+  SessionEnd sessionEnd;
+  std::unique_ptr<CalculatorWindow> form;
   try {
     SetApplicationTitle(ProgramTitle());
     // Read on another core while the window is built.
-    auto startupPicture = std::make_unique<TStartupPicture>();
-    form = std::make_unique<TForm5>();
+    auto startupPicture = std::make_unique<StartupPictureReader>();
+    form = std::make_unique<CalculatorWindow>();
     form->StartupPicture = std::move(startupPicture);
     StartupMark("window built");
     form->ReportFailureHook = ShowException;
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
 
   if (form) {
     form->hide();
-    form.reset();  // FormDestroy saves the background; its failure is shown by the hook
+    form.reset();  // WindowDestroy saves the background; its failure is shown by the hook
   }
   return 0;
 }

@@ -73,7 +73,7 @@ TEST(ReadSome, EndOfFileAndFailure) {
   try {
     ReadSome(out, buffer, sizeof buffer);
     ADD_FAILURE() << "no failure";
-  } catch (const EReadError& e) {
+  } catch (const ReadError& e) {
     EXPECT_EQ(e.Message(), msg::kReadError);
   }
   ::close(out);

@@ -83,22 +83,22 @@ TEST_F(ReplaceFileTest, RefusalsLeaveWhateverIsThereAlone) {
 
   struct Case {
     const char* path;
-    TReplaceError error;
+    ReplaceError error;
   };
   const Case cases[] = {
-      {"read-only", TReplaceError::reReadOnly},  // root too: no write bit at all
-      {"link-to-read-only", TReplaceError::reReadOnly},
-      {"folder", TReplaceError::reNotAFile},
-      {"link-to-folder", TReplaceError::reNotAFile},
-      {"fifo", TReplaceError::reNotAFile},
-      {"no/such/folder/file", TReplaceError::reCannotCreate},
-      {"plain/file", TReplaceError::reCannotCreate},
+      {"read-only", ReplaceError::reReadOnly},  // root too: no write bit at all
+      {"link-to-read-only", ReplaceError::reReadOnly},
+      {"folder", ReplaceError::reNotAFile},
+      {"link-to-folder", ReplaceError::reNotAFile},
+      {"fifo", ReplaceError::reNotAFile},
+      {"no/such/folder/file", ReplaceError::reCannotCreate},
+      {"plain/file", ReplaceError::reCannotCreate},
   };
   const std::set<std::string> before = Entries();
   for (const Case& c : cases) {
     EXPECT_EQ(ReplaceFile((dir_ / c.path).string(), "new").Error, c.error) << c.path;
   }
-  EXPECT_EQ(ReplaceFile("", "new").Error, TReplaceError::reCannotCreate);
+  EXPECT_EQ(ReplaceFile("", "new").Error, ReplaceError::reCannotCreate);
   EXPECT_EQ(Entries(), before) << "something was created or left behind";
   EXPECT_EQ(Read(dir_ / "read-only"), "kept");
   EXPECT_EQ(ModeOf(dir_ / "read-only"), 0444u);
@@ -111,9 +111,9 @@ TEST_F(ReplaceFileTest, FolderThatMayNotBeWrittenIsRefused) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
   Write(dir_ / "file", "kept");
   fs::permissions(dir_, fs::perms(0555));
-  const TReplaceResult result = ReplaceFile((dir_ / "file").string(), "new");
+  const ReplaceResult result = ReplaceFile((dir_ / "file").string(), "new");
   fs::permissions(dir_, fs::perms(0755));
-  EXPECT_EQ(result.Error, TReplaceError::reCannotCreate);
+  EXPECT_EQ(result.Error, ReplaceError::reCannotCreate);
   EXPECT_EQ(result.Errno, EACCES);
   EXPECT_EQ(Read(dir_ / "file"), "kept");
 }
@@ -146,11 +146,11 @@ TEST_F(ReplaceFileTest, WriteFailingMidwayKeepsTheOldFile) {
   if (child == 0) {
     rlimit limit{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    const TReplaceResult result = ReplaceFile(path, std::string(100000, 'x'));
+    const ReplaceResult result = ReplaceFile(path, std::string(100000, 'x'));
     struct sigaction now {};
     ::sigaction(SIGXFSZ, nullptr, &now);
     const bool restored = now.sa_handler == SIG_DFL;
-    _exit(result.Error == TReplaceError::reWriteFailed && result.Errno == EFBIG && restored ? 0 : 1);
+    _exit(result.Error == ReplaceError::reWriteFailed && result.Errno == EFBIG && restored ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);

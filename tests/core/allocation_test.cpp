@@ -29,7 +29,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 // Holds its texts in fixed arrays, so every allocation seen is the engine's.
-class TFixedDisplay : public TCalcDisplay {
+class FixedDisplay : public CalcDisplay {
  public:
   std::string_view GetMainText() const override { return {main_, main_len_}; }
   void SetMainText(std::string_view t) override { Put(main_, main_len_, t); }
@@ -47,8 +47,8 @@ class TFixedDisplay : public TCalcDisplay {
 };
 
 TEST(CoreEngine, KeyPressesDoNotAllocate) {
-  TFixedDisplay display;
-  TCalcEngine engine(display);
+  FixedDisplay display;
+  CalcEngine engine(display);
   // 1 2 . 5 + 3 X 7 = = CS M+ RM BS / 4 = M- C A End Shift H 8 . 5
   const int32_t codes[] = {49, 50,  190, 53, 107, 51, 106, 55, 13, 13, 32,  38,  39,
                            8,  111, 52,  13, 77,  67, 65,  35, 16, 72, 104, 110, 101};

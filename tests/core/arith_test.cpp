@@ -9,7 +9,7 @@
 #include "base/errors.h"
 #include "core/arith.h"
 
-using enum TOperator;
+using enum Operator;
 
 namespace {
 
@@ -43,10 +43,10 @@ TEST(CoreArith, MultiplicationRoundsTwice) {
 }
 
 TEST(CoreArith, DivisionFailsBeforeAnyResult) {
-  EXPECT_THROW(Evaluate(opDivide, 5.0, 0.0), EZeroDivide);
-  EXPECT_THROW(Evaluate(opDivide, -5.0, -0.0), EZeroDivide);
-  EXPECT_THROW(Evaluate(opDivide, 0.0, 0.0), EInvalidOp);
-  EXPECT_THROW(Evaluate(opDivide, -0.0, 0.0), EInvalidOp);
+  EXPECT_THROW(Evaluate(opDivide, 5.0, 0.0), ZeroDivideError);
+  EXPECT_THROW(Evaluate(opDivide, -5.0, -0.0), ZeroDivideError);
+  EXPECT_THROW(Evaluate(opDivide, 0.0, 0.0), InvalidOpError);
+  EXPECT_THROW(Evaluate(opDivide, -0.0, 0.0), InvalidOpError);
   EXPECT_EQ(Evaluate(opDivide, 0.0, 5.0).Value, 0.0);
 }
 
@@ -60,7 +60,7 @@ TEST(CoreArith, OverflowIsJudgedOnTheStoredDouble) {
   // overflows; a quarter ulp rounds back down to it.
   const double halfUlp = std::ldexp(1.0, 970);
   EXPECT_TRUE(Evaluate(opAdd, DBL_MAX, halfUlp).Overflow);
-  const TEvaluation quarter = Evaluate(opAdd, DBL_MAX, halfUlp / 2);
+  const Evaluation quarter = Evaluate(opAdd, DBL_MAX, halfUlp / 2);
   EXPECT_FALSE(quarter.Overflow);
   EXPECT_EQ(quarter.Value, DBL_MAX);
   // Just under half an ulp: the extended rounding lands exactly on the
@@ -72,7 +72,7 @@ TEST(CoreArith, OverflowIsJudgedOnTheStoredDouble) {
 }
 
 TEST(CoreArith, UnderflowIsQuiet) {
-  const TEvaluation tiny = Evaluate(opMultiply, 1e-300, 1e-300);
+  const Evaluation tiny = Evaluate(opMultiply, 1e-300, 1e-300);
   EXPECT_FALSE(tiny.Overflow);
   EXPECT_EQ(tiny.Value, 0.0);
   const double minSub = std::ldexp(1.0, -1074);
@@ -83,7 +83,7 @@ TEST(CoreArith, UnderflowIsQuiet) {
 
 TEST(CoreArith, EqualsYieldsTheRightOperand) {
   EXPECT_EQ(Evaluate(opEquals, 3.0, 7.0).Value, 7.0);
-  EXPECT_THROW(Evaluate(static_cast<TOperator>(0), 1.0, 1.0), std::invalid_argument);
+  EXPECT_THROW(Evaluate(static_cast<Operator>(0), 1.0, 1.0), std::invalid_argument);
 }
 
 }  // namespace

@@ -11,14 +11,14 @@
 
 namespace {
 
-struct TProbeResult {
+struct ProbeResult {
   int status;
   std::string out;
 };
 
 constexpr const char* kProbe = RUMOKA_BINARY_DIR "/tools/calcprobe";
 
-TProbeResult RunProbe(const std::string& args, const std::string& input) {
+ProbeResult RunProbe(const std::string& args, const std::string& input) {
   if (!std::filesystem::exists(kProbe)) {
     ADD_FAILURE() << kProbe << " is missing; build the calcprobe target first";
     return {-1, ""};

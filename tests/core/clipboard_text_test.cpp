@@ -12,16 +12,16 @@
 
 namespace {
 
-struct TPasteCase {
+struct PasteCase {
   const char* text;  // UTF-8
   std::optional<double> value;
 };
 
-void PrintTo(const TPasteCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const PasteCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 constexpr std::nullopt_t kRefused = std::nullopt;
 
-const TPasteCase kPaste[] = {
+const PasteCase kPaste[] = {
     // Plain numbers, as the display writes them and as people type them.
     {"0", 0.0},
     {"42", 42.0},
@@ -110,10 +110,10 @@ const TPasteCase kPaste[] = {
     {"\xFF\x35", kRefused},            // a stray byte before "5"
 };
 
-class CorePastedNumber : public testing::TestWithParam<TPasteCase> {};
+class CorePastedNumber : public testing::TestWithParam<PasteCase> {};
 
 TEST_P(CorePastedNumber, GivesTheValueOrRefuses) {
-  const TPasteCase& c = GetParam();
+  const PasteCase& c = GetParam();
   const std::optional<double> got = PastedNumber(c.text);
   ASSERT_EQ(got.has_value(), c.value.has_value()) << (got ? NumberToText(*got).str() : "refused");
   if (!got) return;
@@ -142,13 +142,13 @@ TEST(CorePastedNumber, EveryDisplayTextPastesBack) {
   }
 }
 
-struct TCopyCase {
+struct CopyCase {
   const char* mainText;
   std::optional<std::string> copied;
 };
 
 TEST(CoreCopiedText, DropsOnlyATrailingPoint) {
-  const TCopyCase kCases[] = {
+  const CopyCase kCases[] = {
       {"0", "0"},
       {"777", "777"},
       {"12.", "12"},
@@ -164,7 +164,7 @@ TEST(CoreCopiedText, DropsOnlyATrailingPoint) {
       {"-", std::nullopt},
       {"", std::nullopt},
   };
-  for (const TCopyCase& c : kCases) {
+  for (const CopyCase& c : kCases) {
     EXPECT_EQ(CopiedText(c.mainText), c.copied) << '"' << c.mainText << '"';
   }
 }

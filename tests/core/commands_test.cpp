@@ -8,9 +8,9 @@
 
 namespace {
 
-using C = TCommand;
+using C = CalcCommand;
 
-const std::map<int32_t, TCommand> kTable = {
+const std::map<int32_t, CalcCommand> kTable = {
     {8, C::cmBackspace},       {13, C::cmEquals},       {32, C::cmChangeSign},     {33, C::cmClearEntry},
     {34, C::cmAllClear},       {35, C::cmAllClear},     {36, C::cmClearEntry},     {37, C::cmMemoryClear},
     {38, C::cmMemoryAdd},      {39, C::cmMemoryRecall}, {40, C::cmMemorySubtract}, {45, C::cmChangeSign},
@@ -25,7 +25,7 @@ const std::map<int32_t, TCommand> kTable = {
 TEST(CoreCommands, EveryCodeMapsAsTheTableSays) {
   for (int32_t code = -300; code <= 1000; ++code) {
     SCOPED_TRACE(code);
-    const TKeyCommand got = DecodeCommand(code);
+    const KeyCommand got = DecodeCommand(code);
     if (code >= 48 && code <= 57) {
       EXPECT_EQ(got.Command, C::cmDigit);
       EXPECT_EQ(got.Digit, code - 48);

@@ -15,7 +15,7 @@
 #include "core/number_text.h"
 #include "tests/core/test_display.h"
 
-using enum TOperator;
+using enum Operator;
 
 namespace {
 
@@ -35,9 +35,9 @@ std::vector<std::string> Split(const std::string& s) {
   return out;
 }
 
-struct TRun {
-  TTestDisplay display;
-  TCalcEngine engine{display};
+struct EngineRun {
+  TestDisplay display;
+  CalcEngine engine{display};
 
   // Presses one key; returns the failure's class name, or "" for none.
   std::string Press(int32_t code) {
@@ -51,7 +51,7 @@ struct TRun {
   std::string Press(const std::string& key) { return Press(CodeOf(key)); }
 };
 
-struct TSequenceCase {
+struct SequenceCase {
   const char* keys;
   // Main display after each key; "text!EName" when that key fails.
   const char* mains;
@@ -60,16 +60,16 @@ struct TSequenceCase {
   int32_t newNumber;
 };
 
-void PrintTo(const TSequenceCase& c, std::ostream* os) { *os << '"' << c.keys << '"'; }
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << '"' << c.keys << '"'; }
 
-class CoreEngineSequence : public testing::TestWithParam<TSequenceCase> {};
+class CoreEngineSequence : public testing::TestWithParam<SequenceCase> {};
 
 TEST_P(CoreEngineSequence, ShowsTheExpectedTexts) {
-  const TSequenceCase& c = GetParam();
+  const SequenceCase& c = GetParam();
   const auto keys = Split(c.keys);
   const auto mains = Split(c.mains);
   ASSERT_EQ(keys.size(), mains.size());
-  TRun run;
+  EngineRun run;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     std::string expected = mains[i], failure;
     if (auto bang = expected.find('!'); bang != std::string::npos) {
@@ -85,7 +85,7 @@ TEST_P(CoreEngineSequence, ShowsTheExpectedTexts) {
   EXPECT_EQ(run.engine.State().NewNumber, c.newNumber);
 }
 
-const TSequenceCase kSequences[] = {
+const SequenceCase kSequences[] = {
     // Repeated equals applies the last operation with the last operand again.
     {"2 + 3 = = =", "2 2 3 5 8 11", "=", "0", 1},
     {"1 0 - 3 = =", "1 10 10 3 7 4", "=", "0", 1},
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Core, CoreEngineSequence, testing::ValuesIn(kSequences)
 
 TEST(CoreEngine, BothDigitRangesAppendTheDigit) {
   for (int32_t d = 0; d <= 9; ++d) {
-    TRun run;
+    EngineRun run;
     run.Press(49);
     run.Press(48 + d);
     run.Press(96 + d);
@@ -147,9 +147,9 @@ TEST(CoreEngine, BothDigitRangesAppendTheDigit) {
 }
 
 TEST(CoreEngine, HelpKeysToggleThePanelOnly) {
-  TRun run;
+  EngineRun run;
   run.Press("7");
-  const TCalcState before = run.engine.State();
+  const CalcState before = run.engine.State();
   run.Press(72);
   EXPECT_TRUE(run.display.help_);
   run.Press(47);
@@ -159,8 +159,8 @@ TEST(CoreEngine, HelpKeysToggleThePanelOnly) {
 }
 
 TEST(CoreEngine, InitialState) {
-  TRun run;
-  const TCalcState& s = run.engine.State();
+  EngineRun run;
+  const CalcState& s = run.engine.State();
   EXPECT_EQ(s.NewNumber, 1);
   EXPECT_EQ(s.AfterEquals, 0);
   EXPECT_EQ(s.PendingOp, opAdd);
@@ -169,7 +169,7 @@ TEST(CoreEngine, InitialState) {
   EXPECT_EQ(s.LastOperand, 0.0);
 }
 
-void ExpectSameState(const TCalcState& a, const TCalcState& b) {
+void ExpectSameState(const CalcState& a, const CalcState& b) {
   EXPECT_EQ(a.NewNumber, b.NewNumber);
   EXPECT_EQ(a.AfterEquals, b.AfterEquals);
   EXPECT_EQ(a.PendingOp, b.PendingOp);
@@ -182,12 +182,12 @@ void ExpectSameState(const TCalcState& a, const TCalcState& b) {
 // text is replaced; nothing else changes.
 TEST(CoreEngine, UnlistedCodesOnlyConvertTheDisplay) {
   for (int32_t code : {0, 12, 16, 17, 18, 27, 108, 112, 123, 188, -1, 300, 65536 + 48}) {
-    ASSERT_EQ(DecodeCommand(code).Command, TCommand::cmNone);
+    ASSERT_EQ(DecodeCommand(code).Command, CalcCommand::cmNone);
     SCOPED_TRACE(code);
-    TRun run;
+    EngineRun run;
     for (const char* k : {"9", "+", "5", "M+", "CS", "BS"}) run.Press(k);
     ASSERT_EQ(run.display.main_, "-");
-    TCalcState expected = run.engine.State();
+    CalcState expected = run.engine.State();
     expected.NewNumber = 1;
     EXPECT_EQ(run.Press(code), "");
     EXPECT_EQ(run.display.main_, "9");
@@ -204,9 +204,9 @@ TEST(CoreEngine, UnlistedCodesOnlyConvertTheDisplay) {
 }
 
 TEST(CoreEngine, DivisionByZeroChangesNothing) {
-  TRun run;
+  EngineRun run;
   for (const char* k : {"5", "/", "0"}) run.Press(k);
-  const TCalcState before = run.engine.State();
+  const CalcState before = run.engine.State();
   EXPECT_EQ(run.Press("="), "EZeroDivide");
   ExpectSameState(run.engine.State(), before);
   EXPECT_EQ(run.display.main_, "0");
@@ -215,13 +215,13 @@ TEST(CoreEngine, DivisionByZeroChangesNothing) {
 }
 
 TEST(CoreEngine, FailureMessages) {
-  TTestDisplay display;
-  TCalcEngine engine(display);
+  TestDisplay display;
+  CalcEngine engine(display);
   for (int32_t code : {53, 111, 48}) engine.HandleKey(code);
   try {
     engine.HandleKey(13);
     FAIL() << "no failure";
-  } catch (const EZeroDivide& e) {
+  } catch (const ZeroDivideError& e) {
     EXPECT_EQ(e.Message(), "0 による浮動小数点数除算");
   }
   engine.HandleKey(65);
@@ -229,7 +229,7 @@ TEST(CoreEngine, FailureMessages) {
   try {
     engine.HandleKey(13);
     FAIL() << "no failure";
-  } catch (const EInvalidOp& e) {
+  } catch (const InvalidOpError& e) {
     EXPECT_EQ(e.Message(), "不正な浮動小数点数演算命令");
   }
 }
@@ -237,8 +237,8 @@ TEST(CoreEngine, FailureMessages) {
 // An overflowing evaluation has already set the indicator and AfterEquals,
 // but keeps the accumulator, the display, NewNumber, PendingOp, LastOperand.
 TEST(CoreEngine, OverflowInEvaluationAftermath) {
-  TRun run;
-  TCalcState& s = run.engine.State();
+  EngineRun run;
+  CalcState& s = run.engine.State();
   s.Accumulator = 1e304;
   s.AfterEquals = 1;
   s.LastOperand = 1e16;
@@ -266,8 +266,8 @@ TEST(CoreEngine, OverflowInEvaluationAftermath) {
 
 // The text of the largest double reads as beyond the double range.
 TEST(CoreEngine, LargestDoubleOnTheDisplay) {
-  TRun run;
-  TCalcState& s = run.engine.State();
+  EngineRun run;
+  CalcState& s = run.engine.State();
   s.Accumulator = DBL_MAX;
   s.PendingOp = opMultiply;
   run.display.main_ = NumberToText(DBL_MAX).str();
@@ -277,7 +277,7 @@ TEST(CoreEngine, LargestDoubleOnTheDisplay) {
   EXPECT_EQ(run.display.main_, "1.79769313486232E308");
   EXPECT_EQ(s.NewNumber, 1);
 
-  const TCalcState before = s;
+  const CalcState before = s;
   EXPECT_EQ(run.Press("+"), "EOverflow");
   EXPECT_EQ(run.Press("="), "EOverflow");
   ExpectSameState(s, before);
@@ -289,8 +289,8 @@ TEST(CoreEngine, LargestDoubleOnTheDisplay) {
 }
 
 TEST(CoreEngine, MemoryOverflowKeepsTheMemory) {
-  TRun run;
-  TCalcState& s = run.engine.State();
+  EngineRun run;
+  CalcState& s = run.engine.State();
   s.Memory = DBL_MAX;
   run.display.memory_ = "M";
   run.display.main_ = "1E300";
@@ -307,7 +307,7 @@ TEST(CoreEngine, MemoryOverflowKeepsTheMemory) {
 // 309 nines are beyond the double range; the operator key finds them
 // unconvertible and only makes addition pending on the running result.
 TEST(CoreEngine, EntryBeyondTheDoubleRange) {
-  TRun run;
+  EngineRun run;
   for (int i = 0; i < 309; ++i) ASSERT_EQ(run.Press("9"), "");
   EXPECT_EQ(run.display.main_, std::string(309, '9'));
   EXPECT_EQ(run.Press("+"), "");
@@ -319,7 +319,7 @@ TEST(CoreEngine, EntryBeyondTheDoubleRange) {
 
 // A recalled exponent text extended by the point is no number any more.
 TEST(CoreEngine, RecalledExponentTextWithPoint) {
-  TRun run;
+  EngineRun run;
   run.engine.State().Memory = 1e-5;
   run.engine.State().Accumulator = 4;
   run.Press("RM");
@@ -333,7 +333,7 @@ TEST(CoreEngine, RecalledExponentTextWithPoint) {
 // Running results stay full doubles; operands read from the display have
 // the value of their 15-digit text.
 TEST(CoreEngine, ResultsKeepFullPrecision) {
-  TRun run;
+  EngineRun run;
   for (const char* k : {"1", "/", "3", "X", "3", "="}) run.Press(k);
   EXPECT_EQ(run.engine.State().Accumulator, 1.0);
   for (const char* k : {"1", "/", "3", "=", "M+"}) run.Press(k);
@@ -349,7 +349,7 @@ TEST(CoreEngine, EnteredNumberActsAsARecallOfIt) {
   for (const char* before : kBefore) {
     for (double value : {12.5, -3.0, 1e-5, 1e20, DBL_MIN}) {
       SCOPED_TRACE(std::string("after \"") + before + "\", " + NumberToText(value).str());
-      TRun pasted, recalled;
+      EngineRun pasted, recalled;
       for (const auto& k : Split(before)) {
         pasted.Press(k);
         recalled.Press(k);
@@ -374,7 +374,7 @@ TEST(CoreEngine, EnteredNumberActsAsARecallOfIt) {
 
 // Unlike a recall of an empty memory, zero is entered.
 TEST(CoreEngine, EnteredZeroIsEntered) {
-  TRun run;
+  EngineRun run;
   for (const char* k : {"2", "+", "3", "="}) run.Press(k);
   run.engine.EnterNumber(-0.0);
   EXPECT_EQ(run.display.main_, "0");
@@ -385,7 +385,7 @@ TEST(CoreEngine, EnteredZeroIsEntered) {
 }
 
 TEST(CoreEngine, EnteredNumberInACalculation) {
-  TRun run;
+  EngineRun run;
   // After an operator it is the operand; digits typed next extend it.
   for (const char* k : {"1", "0", "+"}) run.Press(k);
   run.engine.EnterNumber(1234.5);
@@ -403,9 +403,9 @@ TEST(CoreEngine, EnteredNumberInACalculation) {
 }
 
 TEST(CoreEngine, EnterNumberRefusesWhatIsNoNumber) {
-  TRun run;
+  EngineRun run;
   run.Press("7");
-  const TCalcState before = run.engine.State();
+  const CalcState before = run.engine.State();
   for (double v : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                    std::numeric_limits<double>::quiet_NaN()}) {
     EXPECT_THROW(run.engine.EnterNumber(v), std::invalid_argument);
@@ -415,9 +415,9 @@ TEST(CoreEngine, EnterNumberRefusesWhatIsNoNumber) {
 }
 
 TEST(CoreEngine, ApplyOperatorRejectsUnknownOperators) {
-  TRun run;
-  EXPECT_THROW(run.engine.ApplyOperator(static_cast<TOperator>(0)), std::invalid_argument);
-  EXPECT_THROW(run.engine.ApplyOperator(static_cast<TOperator>(6)), std::invalid_argument);
+  EngineRun run;
+  EXPECT_THROW(run.engine.ApplyOperator(static_cast<Operator>(0)), std::invalid_argument);
+  EXPECT_THROW(run.engine.ApplyOperator(static_cast<Operator>(6)), std::invalid_argument);
   EXPECT_EQ(run.display.operator_, "=");
 }
 

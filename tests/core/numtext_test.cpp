@@ -16,12 +16,12 @@
 
 namespace {
 
-struct TToTextCase {
+struct ToTextCase {
   double value;
   const char* text;
 };
 
-const TToTextCase kToText[] = {
+const ToTextCase kToText[] = {
     {0.0, "0"},
     {-0.0, "0"},
     {1.0, "1"},
@@ -80,7 +80,7 @@ TEST(CoreNumberToText, LongestShapeFits) {
   EXPECT_EQ(NumberToText(v).view().size(), 22u);
 }
 
-struct TToNumberCase {
+struct ToNumberCase {
   std::string text;
   double value;         // when no failure
   const char* failure;  // class name, or nullptr
@@ -97,7 +97,7 @@ std::string Fails(const std::string& text) {
 
 const double kNegZero = -0.0;
 
-const TToNumberCase kToNumber[] = {
+const ToNumberCase kToNumber[] = {
     {"", 0, "EConvertError"},
     {".", 0, nullptr},
     {"-", 0, "EConvertError"},
@@ -183,14 +183,14 @@ TEST(CoreTextToNumber, MessagesCarryTheTextUnchanged) {
     try {
       TextToNumber(text);
       ADD_FAILURE() << "no failure for '" << text << "'";
-    } catch (const EConvertError& e) {
+    } catch (const ConvertError& e) {
       EXPECT_EQ(e.Message(), message);
     }
   }
   try {
     TextToNumber("1E500");
     ADD_FAILURE() << "no failure";
-  } catch (const EOverflow& e) {
+  } catch (const OverflowError& e) {
     EXPECT_EQ(e.Message(), "浮動小数点数のｵｰﾊﾞｰﾌﾛｰ");
   }
 }

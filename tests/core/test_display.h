@@ -9,7 +9,7 @@
 
 #include "core/engine.h"
 
-class TTestDisplay : public TCalcDisplay {
+class TestDisplay : public CalcDisplay {
  public:
   std::string_view GetMainText() const override { return main_; }
   void SetMainText(std::string_view text) override {

@@ -79,7 +79,7 @@ TEST(FileSource, ADescriptorThatCannotBeReadIsAReadError) {
   Raster r(24);
   const std::vector<std::uint32_t> before = r.pixels;
   FileSource src(fd);
-  EXPECT_THROW(DrawBmp(src, r), EReadError);
+  EXPECT_THROW(DrawBmp(src, r), ReadError);
   EXPECT_EQ(r.pixels, before);
   ::close(fd);
 }

@@ -49,7 +49,7 @@ TEST(IniDocument, SetKeepsEverythingElseByteForByte) {
       "\r\n"
       "[Last]\r\n"
       "x=y";
-  TIniDocument doc = TIniDocument::Parse(before);
+  IniDocument doc = IniDocument::Parse(before);
   doc.Set("TForm5", "NormPos(1024X768)", "5,6,7,8");
   doc.Set("TForm5", "Visible", "0");
   doc.Set("Last", "z", "w");
@@ -70,7 +70,7 @@ TEST(IniDocument, SetKeepsEverythingElseByteForByte) {
 }
 
 TEST(IniDocument, LookupIgnoresAsciiCaseAndSurroundingBlanks) {
-  const TIniDocument doc = TIniDocument::Parse(
+  const IniDocument doc = IniDocument::Parse(
       "\xEF\xBB\xBF[TForm5]\r\n"
       "  NormPos(1024x768)  =  1,2,3,4  \r\n"
       "ShowCmd=2\r\n"
@@ -95,7 +95,7 @@ TEST(IniDocument, MalformedLinesAreKeptAndIgnored) {
       "bare words\n"
       "a=b=c\n"
       "\x01\xff binary=junk\n";
-  TIniDocument doc = TIniDocument::Parse(text);
+  IniDocument doc = IniDocument::Parse(text);
   EXPECT_EQ(doc.Text(), text);
   EXPECT_EQ(doc.Get("Unclosed", "key"), std::nullopt);
   EXPECT_EQ(doc.Get("S", "a"), "b=c");
@@ -118,15 +118,15 @@ TEST(IniDocument, AppendsKeysAndSections) {
       {"\xEF\xBB\xBF[A]\r\n", "S", "\xEF\xBB\xBF[A]\r\n\r\n[S]\r\nk=v\r\n"},
   };
   for (const Case& c : cases) {
-    TIniDocument doc = TIniDocument::Parse(c.before);
+    IniDocument doc = IniDocument::Parse(c.before);
     doc.Set(c.section, "k", "v");
     EXPECT_EQ(doc.Text(), c.after) << "before: " << c.before;
-    EXPECT_EQ(TIniDocument::Parse(doc.Text()).Get(c.section, "k"), "v");
+    EXPECT_EQ(IniDocument::Parse(doc.Text()).Get(c.section, "k"), "v");
   }
 }
 
 TEST(IniDocument, RefusesEntriesThatWouldNotReadBack) {
-  TIniDocument doc;
+  IniDocument doc;
   EXPECT_THROW(doc.Set("S", "a=b", "v"), std::invalid_argument);
   EXPECT_THROW(doc.Set("S", "k", "line\nbreak"), std::invalid_argument);
   EXPECT_THROW(doc.Set("S]", "k", "v"), std::invalid_argument);
@@ -135,9 +135,9 @@ TEST(IniDocument, RefusesEntriesThatWouldNotReadBack) {
 }
 
 TEST_F(IniFileTest, MissingFileReadsEmptyAndWriteReadsBack) {
-  const TIniFile file(dir_ / "calc.INI");
+  const IniFile file(dir_ / "calc.INI");
   EXPECT_EQ(file.ReadString("TForm5", "ShowCmd", "1"), "1");
-  EXPECT_EQ(TIniFile(dir_ / "no-dir" / "calc.INI").Read().Text(), "");
+  EXPECT_EQ(IniFile(dir_ / "no-dir" / "calc.INI").Read().Text(), "");
 
   file.WriteStrings("TForm5", {{"ShowCmd", "2"}, {"NormPos(1024x768)", "1,2,3,4"}});
   file.WriteString("TForm5", "showcmd", "1");
@@ -148,7 +148,7 @@ TEST_F(IniFileTest, MissingFileReadsEmptyAndWriteReadsBack) {
 TEST_F(IniFileTest, WritesThroughSymbolicLink) {
   WriteAll(dir_ / "real.INI", "[A]\nx=1\n");
   fs::create_symlink("real.INI", dir_ / "link.INI");
-  TIniFile(dir_ / "link.INI").WriteString("A", "y", "2");
+  IniFile(dir_ / "link.INI").WriteString("A", "y", "2");
   EXPECT_TRUE(fs::is_symlink(dir_ / "link.INI"));
   EXPECT_EQ(ReadAll(dir_ / "real.INI"), "[A]\nx=1\ny=2\n");
 }
@@ -159,14 +159,14 @@ TEST_F(IniFileTest, FailedWriteThrowsAndKeepsTheOldFile) {
   WriteAll(dir_ / "plain", "not a directory");
   const fs::path under_file = dir_ / "plain" / "calc.INI";
   try {
-    TIniFile(under_file).WriteString("TForm5", "Flags", "0");
+    IniFile(under_file).WriteString("TForm5", "Flags", "0");
     FAIL() << "no exception";
-  } catch (const EIniFileException& e) {
+  } catch (const IniFileError& e) {
     EXPECT_EQ(e.Message(), under_file.string() + " に書き込めません");
   }
 
   fs::create_directories(dir_ / "calc.INI" / "inside");
-  EXPECT_THROW(TIniFile(dir_ / "calc.INI").WriteString("TForm5", "Flags", "0"), EIniFileException);
+  EXPECT_THROW(IniFile(dir_ / "calc.INI").WriteString("TForm5", "Flags", "0"), IniFileError);
   EXPECT_TRUE(fs::is_directory(dir_ / "calc.INI" / "inside"));
   EXPECT_EQ(ReadAll(dir_ / "plain"), "not a directory");
   EXPECT_EQ(EntriesIn(dir_), 2u) << "temporary file left behind";
@@ -184,14 +184,14 @@ TEST_F(IniFileTest, UnreadableFileReadsEmptyAndIsNotOverwritten) {
 
   for (const char* name : {"big.INI", "folder.INI", "fifo.INI"}) {
     SCOPED_TRACE(name);
-    const TIniFile file(dir_ / name, name);
+    const IniFile file(dir_ / name, name);
     EXPECT_EQ(file.Read().Text(), "");
     EXPECT_EQ(file.ReadString("TForm5", "ShowCmd", "1"), "1");
     EXPECT_FALSE(file.ReadIfReadable().has_value());
     try {
       file.WriteString("TForm5", "Flags", "0");
       ADD_FAILURE() << "no exception";
-    } catch (const EIniFileException& e) {
+    } catch (const IniFileError& e) {
       EXPECT_EQ(e.Message(), std::string(name) + " に書き込めません");
     }
   }
@@ -209,9 +209,9 @@ TEST_F(IniFileTest, FileWithoutReadPermissionReadsEmptyAndIsNotOverwritten) {
   const fs::path ini = dir_ / "calc.INI";
   WriteAll(ini, "[Other]\nx=1\n");
   fs::permissions(ini, fs::perms::owner_write);
-  const TIniFile file(ini);
+  const IniFile file(ini);
   EXPECT_EQ(file.Read().Text(), "");
-  EXPECT_THROW(file.WriteString("TForm5", "Flags", "0"), EIniFileException);
+  EXPECT_THROW(file.WriteString("TForm5", "Flags", "0"), IniFileError);
   fs::permissions(ini, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(ReadAll(ini), "[Other]\nx=1\n");
 }
@@ -225,12 +225,12 @@ TEST_F(IniFileTest, ReadOnlyFileIsNotReplaced) {
   fs::permissions(ini, fs::perms(0444));
   fs::create_symlink("calc.INI", dir_ / "link.INI");
   for (const fs::path& path : {ini, dir_ / "link.INI"}) {
-    const TIniFile file(path);
+    const IniFile file(path);
     EXPECT_EQ(file.ReadString("TForm5", "ShowCmd", "1"), "2");
     try {
       file.WriteString("TForm5", "Flags", "0");
       ADD_FAILURE() << "no exception for " << path;
-    } catch (const EIniFileException& e) {
+    } catch (const IniFileError& e) {
       EXPECT_EQ(e.Message(), path.string() + " に書き込めません");
     }
   }

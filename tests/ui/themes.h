@@ -14,14 +14,14 @@
 
 namespace themes {
 
-struct TTheme {
+struct Theme {
   const char* Name;
   // "Role=#rrggbb ..." for the Active, Disabled and Inactive groups.
   const char* Groups[3];
 };
 
 // clang-format off
-inline const TTheme kThemes[] = {
+inline const Theme kThemes[] = {
     {"Qt default / Adwaita", {
         "WindowText=#000000 Button=#efefef Light=#ffffff Midlight=#cacaca Dark=#9f9f9f Mid=#b8b8b8 Text=#000000 BrightText=#ffffff ButtonText=#000000 Base=#ffffff Window=#efefef Shadow=#767676 Highlight=#308cc6 HighlightedText=#ffffff",
         "WindowText=#bebebe Button=#efefef Light=#ffffff Midlight=#cacaca Dark=#bebebe Mid=#b8b8b8 Text=#bebebe BrightText=#ffffff ButtonText=#bebebe Base=#efefef Window=#efefef Shadow=#b1b1b1 Highlight=#919191 HighlightedText=#ffffff",
@@ -45,9 +45,9 @@ inline const TTheme kThemes[] = {
 };
 // clang-format on
 
-inline void PrintTo(const TTheme& theme, std::ostream* out) { *out << theme.Name; }
+inline void PrintTo(const Theme& theme, std::ostream* out) { *out << theme.Name; }
 
-inline QPalette PaletteOf(const TTheme& theme) {
+inline QPalette PaletteOf(const Theme& theme) {
   static const std::map<std::string, QPalette::ColorRole> roles{
       {"WindowText", QPalette::WindowText},
       {"Button", QPalette::Button},

@@ -29,8 +29,8 @@ class X11ManagerTest : public ::testing::Test {
   }
 
   // The window shown in the manager's frame at 0,0, active.
-  std::unique_ptr<TForm5> ShowForm() {
-    auto form = std::make_unique<TForm5>();
+  std::unique_ptr<CalculatorWindow> ShowForm() {
+    auto form = std::make_unique<CalculatorWindow>();
     EXPECT_TRUE(manager_.ShowInFrame(*form));
     manager_.Focus();
     EXPECT_TRUE(WaitFor([&] { return form->isActiveWindow(); }));
@@ -38,7 +38,7 @@ class X11ManagerTest : public ::testing::Test {
   }
 
   // A point on the title strip, on the screen (the window is at 0,0).
-  static QPoint OnStrip(const TForm5& form) { return form.RxGradientCaption1->mapTo(&form, QPoint(150, 10)); }
+  static QPoint OnStrip(const CalculatorWindow& form) { return form.TitleBar->mapTo(&form, QPoint(150, 10)); }
 
   size_t MoveMessages() { return manager_.Messages("_NET_WM_MOVERESIZE").size(); }
 
@@ -50,8 +50,8 @@ class X11ManagerTest : public ::testing::Test {
 // the window from where the pointer is.
 TEST_F(X11ManagerTest, OnlyAPressStillHeldAsksForAMove) {
   manager_.Announce();
-  const std::unique_ptr<TForm5> form = ShowForm();
-  TRxGradientCaption& strip = *form->RxGradientCaption1;
+  const std::unique_ptr<CalculatorWindow> form = ShowForm();
+  TitleStrip& strip = *form->TitleBar;
   const QPoint point = OnStrip(*form);
   manager_.MovePointer(point);
 
@@ -80,7 +80,7 @@ TEST_F(X11ManagerTest, OnlyAPressStillHeldAsksForAMove) {
 // announces itself again is asked again.
 TEST_F(X11ManagerTest, TheStripAsksOnlyAManagerThatRuns) {
   manager_.Announce();
-  const std::unique_ptr<TForm5> form = ShowForm();
+  const std::unique_ptr<CalculatorWindow> form = ShowForm();
   const QPoint point = OnStrip(*form);
   const QPoint by(40, 30);
 
@@ -115,7 +115,7 @@ TEST_F(X11ManagerTest, TheStripAsksOnlyAManagerThatRuns) {
 // the manager has not (yet), it saves its own size at its place before.
 TEST_F(X11ManagerTest, AFullScreenIsAskedBackAndNeverSaved) {
   manager_.Announce();
-  const std::unique_ptr<TForm5> form = ShowForm();
+  const std::unique_ptr<CalculatorWindow> form = ShowForm();
   const QPoint place(200, 150);
   manager_.MoveFrame(place, true);
   ASSERT_TRUE(WaitFor([&] { return form->pos() == place; }));
@@ -133,7 +133,7 @@ TEST_F(X11ManagerTest, AFullScreenIsAskedBackAndNeverSaved) {
   ASSERT_TRUE(WaitFor([&] { return form->size() == kScreen; })) << "Qt did not learn of the fullscreen";
 
   form->close();
-  const TIniDocument saved = TIniFile(DefaultPlacementPath()).Read();
+  const IniDocument saved = IniFile(DefaultPlacementPath()).Read();
   const std::string expected = std::to_string(place.x()) + "," + std::to_string(place.y()) + "," +
                                std::to_string(place.x() + own.width()) + "," +
                                std::to_string(place.y() + own.height());

@@ -71,7 +71,7 @@ TEST_F(X11PositionTest, ReadingThePlaceNeverMovesTheWindow) {
 // the placement saved at close is where the server has it, even when Qt was
 // told nothing of a later move.
 TEST_F(X11PositionTest, ActivationAndCloseKeepThePlaceTheManagerGave) {
-  auto form = std::make_unique<TForm5>();
+  auto form = std::make_unique<CalculatorWindow>();
   ASSERT_TRUE(manager_.ShowInFrame(*form));
   const QPoint centred((1024 - form->width()) / 2, (768 - form->height()) / 2);
 

@@ -24,12 +24,12 @@ constexpr const char* kRoleProperty = "rumokaAccessibleRole";
 
 bool IsFocusDisplay(const QWidget* control) { return control->property(kFocusDisplayProperty).toBool(); }
 
-const TReadableText* ReadableText(const QWidget* control) {
-  return dynamic_cast<const TReadableText*>(control);
+const ReadableTextSource* ReadableText(const QWidget* control) {
+  return dynamic_cast<const ReadableTextSource*>(control);
 }
 
 QString CaptionOf(const QWidget& control) {
-  const TReadableText* text = ReadableText(&control);
+  const ReadableTextSource* text = ReadableText(&control);
   return text != nullptr ? text->Caption() : QString();
 }
 
@@ -43,9 +43,9 @@ QString CaptionOf(const QWidget& control) {
 // and when asked, where a focused label would be read by its name alone.
 // Read-only, so that no screen reader takes its changes for typing and
 // speaks them a second time beside the announcements.
-class TTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class TextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
-  TTextAccessible(QWidget* control, const TReadableText& text)
+  TextAccessible(QWidget* control, const ReadableTextSource& text)
       : QAccessibleWidget(control, QAccessible::StaticText), text_(text) {}
 
   // Asked live: the display is made the focus after its interface may exist.
@@ -151,15 +151,15 @@ class TTextAccessible : public QAccessibleWidget, public QAccessibleTextInterfac
  private:
   QString Caption() const { return text_.Caption(); }
 
-  const TReadableText& text_;
+  const ReadableTextSource& text_;
 };
 
 // Tells screen readers that the display has the focus each time the window
 // takes the keys itself: when it becomes active, and when a control of it
 // (OK) loses the focus to it.
-class TFocusWatcher : public QObject {
+class FocusWatcher : public QObject {
  public:
-  explicit TFocusWatcher(QWidget* display) : QObject(display), display_(display) {
+  explicit FocusWatcher(QWidget* display) : QObject(display), display_(display) {
     display->window()->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
       if (now == nullptr && old != nullptr && display_->window()->isAncestorOf(old)) TellLater();
@@ -189,15 +189,15 @@ class TFocusWatcher : public QObject {
 // notification is shown anew for each announcement. Screen readers speak a
 // notification as it shows, wherever the focus is, and leave out the word
 // "notification" for one inside a status bar.
-class TAnnouncerBar : public QWidget {
+class AnnouncerBar : public QWidget {
  public:
-  explicit TAnnouncerBar(QWidget* parent) : QWidget(parent) {
+  explicit AnnouncerBar(QWidget* parent) : QWidget(parent) {
     SetAccessibleRole(this, QAccessible::StatusBar);
   }
 };
-class TAnnouncement : public QWidget {
+class Announcement : public QWidget {
  public:
-  explicit TAnnouncement(QWidget* parent) : QWidget(parent) {
+  explicit Announcement(QWidget* parent) : QWidget(parent) {
     SetAccessibleRole(this, QAccessible::Notification);
   }
 };
@@ -219,7 +219,7 @@ QAccessibleInterface* ControlFactory(const QString& className, QObject* object) 
     return nullptr;
   }
   auto* widget = static_cast<QWidget*>(object);
-  if (const TReadableText* text = ReadableText(widget)) return new TTextAccessible(widget, *text);
+  if (const ReadableTextSource* text = ReadableText(widget)) return new TextAccessible(widget, *text);
   if (const QVariant role = widget->property(kRoleProperty); role.isValid())
     return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
   if (IsPlainWindow(widget)) return new QAccessibleWidget(widget, QAccessible::Window);
@@ -266,7 +266,7 @@ void PretendScreenReaderListens(bool pretend) { g_pretend_listening = pretend; }
 void MakeScreenReaderFocus(QWidget* display) {
   if (display == nullptr || IsFocusDisplay(display)) return;
   display->setProperty(kFocusDisplayProperty, true);
-  new TFocusWatcher(display);
+  new FocusWatcher(display);
 }
 
 bool HasScreenReaderFocus(const QWidget* display) {
@@ -280,11 +280,11 @@ void Announce(QWidget* window, const QString& text) {
   if (window == nullptr || text.isEmpty() || !ScreenReaderListens()) return;
   auto* bar = window->findChild<QWidget*>(kAnnouncerName, Qt::FindDirectChildrenOnly);
   if (bar == nullptr) {
-    bar = new TAnnouncerBar(window);
+    bar = new AnnouncerBar(window);
     bar->setObjectName(kAnnouncerName);
     bar->setGeometry(0, 0, 0, 0);
     bar->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* note = new TAnnouncement(bar);
+    auto* note = new Announcement(bar);
     note->setGeometry(0, 0, 0, 0);
     note->hide();  // not shown with the bar: it would be read without a name
     bar->show();
@@ -297,33 +297,33 @@ void Announce(QWidget* window, const QString& text) {
 }
 
 QString ReadingText(const QWidget* panel) {
-  struct TLine {
+  struct Line {
     const QWidget* Control;
     QString Words;
   };
-  std::vector<TLine> lines;
+  std::vector<Line> lines;
   for (const QObject* child : panel->children()) {
     if (!child->isWidgetType()) continue;
     const auto* control = static_cast<const QWidget*>(child);
-    const TReadableText* text = ReadableText(control);
+    const ReadableTextSource* text = ReadableText(control);
     if (text == nullptr || control->isHidden()) continue;
     // The tall brackets that group lines are drawing, not words.
     const QString words = text->Caption().trimmed();
     if (!words.isEmpty() && words != u"(" && words != u")") lines.push_back({control, text->Caption()});
   }
   if (lines.empty()) return {};
-  std::stable_sort(lines.begin(), lines.end(), [](const TLine& a, const TLine& b) {
+  std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
     return a.Control->y() != b.Control->y() ? a.Control->y() < b.Control->y()
                                             : a.Control->x() < b.Control->x();
   });
   // A row that starts in the left column begins a new sentence; one that
   // starts further right goes on with the sentence above.
-  const int leftColumn = std::min_element(lines.begin(), lines.end(), [](const TLine& a, const TLine& b) {
+  const int leftColumn = std::min_element(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
                            return a.Control->x() < b.Control->x();
                          })->Control->x();
   QString text;
   int rowTop = lines.front().Control->y();
-  for (const TLine& line : lines) {
+  for (const Line& line : lines) {
     const QString words = line.Words.simplified();
     if (text.isEmpty()) {
       text = words;
@@ -348,17 +348,17 @@ QString Spoken(const QString& number) {
 
 }  // namespace
 
-TCommandSpeech::TCommandSpeech(const QWidget& main, const QWidget& op, const QWidget& memory,
-                               const QWidget& helpPanel, const QAbstractButton& helpButton)
+CommandSpeech::CommandSpeech(const QWidget& main, const QWidget& op, const QWidget& memory,
+                             const QWidget& helpPanel, const QAbstractButton& helpButton)
     : main_(main), operator_(op), memory_(memory), help_panel_(helpPanel), help_button_(helpButton) {}
 
-TCommandSpeech::TSeen TCommandSpeech::See() const {
+CommandSpeech::Seen CommandSpeech::See() const {
   const QWidget* focused = help_panel_.window()->focusWidget();
   return {CaptionOf(main_), CaptionOf(operator_), CaptionOf(memory_), !help_panel_.isHidden(),
           focused != nullptr && help_panel_.isAncestorOf(focused)};
 }
 
-void TCommandSpeech::SpeakChanges(const TSeen& before) const {
+void CommandSpeech::SpeakChanges(const Seen& before) const {
   if (!ScreenReaderListens()) return;
   const QString mainText = CaptionOf(main_);
   QStringList words;

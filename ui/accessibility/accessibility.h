@@ -7,7 +7,7 @@
 // table, where each control is described once.
 //
 // Nothing here knows the controls' classes: each kind declares its role
-// (SetAccessibleRole) or offers its text (TReadableText) itself.
+// (SetAccessibleRole) or offers its text (ReadableTextSource) itself.
 
 #include <QAccessible>
 #include <QString>
@@ -28,17 +28,17 @@ void SetAccessibleRole(QWidget* control, QAccessible::Role role);
 // A control that paints its own one line of text, so Qt knows nothing of it.
 // Its interface reads the text live whenever a screen reader asks: as its
 // name (unless it has one of its own), its value and its text.
-class TReadableText {
+class ReadableTextSource {
  public:
   virtual const QString& Caption() const = 0;
   // Where the text starts, in the control's coordinates.
   virtual int TextLeft() const = 0;
 
  protected:
-  ~TReadableText() = default;
+  ~ReadableTextSource() = default;
 };
 
-// Tells screen readers that the text of `control` (a TReadableText) changed
+// Tells screen readers that the text of `control` (a ReadableTextSource) changed
 // from `before` to `after`. Nothing for the display that holds their focus:
 // they would take its changes for typing and speak what was deleted; its
 // changes are announced instead.
@@ -53,7 +53,7 @@ void SetAccessibleTexts(QWidget* control, std::string_view name, std::string_vie
 bool ScreenReaderListens();
 void PretendScreenReaderListens(bool pretend);
 
-// Makes `display` (a TReadableText) the place of the screen reader's focus:
+// Makes `display` (a ReadableTextSource) the place of the screen reader's focus:
 // whenever its window is active and no control holds the keyboard focus
 // (the window takes the keys itself), the display reports itself focused,
 // and it says so on each return to the window. Screen readers follow the
@@ -72,7 +72,7 @@ bool HasScreenReaderFocus(const QWidget* display);
 // happens while no screen reader listens.
 void Announce(QWidget* window, const QString& text);
 
-// The captions of a panel's shown TReadableText children in reading order,
+// The captions of a panel's shown ReadableTextSource children in reading order,
 // row by row and left to right: a row that starts in the left column begins
 // a sentence, one indented goes on with the sentence above.
 QString ReadingText(const QWidget* panel);
@@ -82,29 +82,29 @@ QString ReadingText(const QWidget* panel);
 // the memory display after a memory command, the help panel's words as it
 // shows and the main display again as it hides. The operator indicator is
 // not read on its own: an operator key is answered with the running result.
-class TCommandSpeech {
+class CommandSpeech {
  public:
-  // The displays (TReadableText controls), the help panel and its button.
-  TCommandSpeech(const QWidget& main, const QWidget& op, const QWidget& memory, const QWidget& helpPanel,
-                 const QAbstractButton& helpButton);
+  // The displays (ReadableTextSource controls), the help panel and its button.
+  CommandSpeech(const QWidget& main, const QWidget& op, const QWidget& memory, const QWidget& helpPanel,
+                const QAbstractButton& helpButton);
 
   // Runs `command` and has what it changed spoken; a command that fails is
   // not heard.
   template <class Command>
   void Run(Command&& command) {
-    const TSeen before = See();
+    const Seen before = See();
     command();
     SpeakChanges(before);
   }
 
  private:
-  struct TSeen {
+  struct Seen {
     QString Main, Operator, Memory;
     bool HelpShown = false;
     bool ButtonFocused = false;
   };
-  TSeen See() const;
-  void SpeakChanges(const TSeen& before) const;
+  Seen See() const;
+  void SpeakChanges(const Seen& before) const;
 
   const QWidget &main_, &operator_, &memory_, &help_panel_;
   const QAbstractButton& help_button_;

@@ -6,9 +6,9 @@
 
 #include "ui/report/error_box.h"
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
-bool TApplication::notify(QObject* receiver, QEvent* event) {
+bool Application::notify(QObject* receiver, QEvent* event) {
   return DeliverReportingFailures(event, [&] { return QApplication::notify(receiver, event); });
 }
 

@@ -6,11 +6,11 @@
 #include <QApplication>
 #include <QTranslator>
 
-class TApplication : public QApplication {
+class Application : public QApplication {
   Q_OBJECT
 
  public:
-  TApplication(int& argc, char** argv);
+  Application(int& argc, char** argv);
 
   // Catches whatever leaves the receiver's handler and reports it in the error box.
   bool notify(QObject* receiver, QEvent* event) override;

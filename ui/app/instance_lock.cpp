@@ -21,7 +21,7 @@ bool IsPrivateDirectory(const std::string& path) {
 
 }  // namespace
 
-std::string TInstanceLock::DefaultDirectory() {
+std::string InstanceLock::DefaultDirectory() {
   if (const std::string runtime = RuntimeDir().string(); !runtime.empty() && IsPrivateDirectory(runtime))
     return runtime;
   const std::string fallback = "/tmp/rumoka-" + std::to_string(geteuid());
@@ -29,7 +29,7 @@ std::string TInstanceLock::DefaultDirectory() {
   return IsPrivateDirectory(fallback) ? fallback : std::string();
 }
 
-TInstanceLock::TInstanceLock(std::string directory) {
+InstanceLock::InstanceLock(std::string directory) {
   if (directory.empty()) directory = DefaultDirectory();
   if (directory.empty()) return;
   const std::string path = directory + "/" + kName + ".lock";

@@ -5,18 +5,18 @@
 
 #include <string>
 
-class TInstanceLock {
+class InstanceLock {
  public:
   static constexpr const char* kName = "Single Instance Program";
 
   // Looks for and takes the lock in one atomic step, in `directory`, or in the
   // user's runtime directory when `directory` is empty.
-  explicit TInstanceLock(std::string directory = {});
+  explicit InstanceLock(std::string directory = {});
   // The descriptor is left open on purpose: the lock goes with the process,
   // so that a copy started while this one is closing is refused too.
-  ~TInstanceLock() = default;
-  TInstanceLock(const TInstanceLock&) = delete;
-  TInstanceLock& operator=(const TInstanceLock&) = delete;
+  ~InstanceLock() = default;
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
 
   // Another process holds the lock: this copy must not run.
   bool HeldElsewhere() const { return held_elsewhere_; }

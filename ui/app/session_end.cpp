@@ -38,14 +38,14 @@ std::array<struct sigaction, kSignals.size()> g_previous{};
 
 }  // namespace
 
-TSessionEnd::TSessionEnd(QObject* parent) : QObject(parent) {
+SessionEnd::SessionEnd(QObject* parent) : QObject(parent) {
   if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     g_pipe[0] = g_pipe[1] = -1;
     return;  // no pipe: the signals keep their default effect
   }
   g_writeFd = g_pipe[1];
   notifier_ = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
-  connect(notifier_, &QSocketNotifier::activated, this, &TSessionEnd::ReadSignals);
+  connect(notifier_, &QSocketNotifier::activated, this, &SessionEnd::ReadSignals);
 
   struct sigaction action {};
   action.sa_handler = OnEndSignal;
@@ -65,7 +65,7 @@ TSessionEnd::TSessionEnd(QObject* parent) : QObject(parent) {
 #endif
 }
 
-TSessionEnd::~TSessionEnd() {
+SessionEnd::~SessionEnd() {
   if (g_pipe[1] < 0) return;
   for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
   g_writeFd = -1;
@@ -75,26 +75,26 @@ TSessionEnd::~TSessionEnd() {
   g_pipe[0] = g_pipe[1] = -1;
 }
 
-void TSessionEnd::SetWindow(QWidget* window) {
+void SessionEnd::SetWindow(QWidget* window) {
   if (window_) window_->removeEventFilter(this);
   window_ = window;
   if (window_) window_->installEventFilter(this);
 }
 
-void TSessionEnd::ReadSignals() {
+void SessionEnd::ReadSignals() {
   unsigned char buffer[64];
   while (::read(g_pipe[0], buffer, sizeof buffer) > 0) {
   }
   RequestClose();
 }
 
-bool TSessionEnd::eventFilter(QObject* watched, QEvent* event) {
+bool SessionEnd::eventFilter(QObject* watched, QEvent* event) {
   // Closed by the user or the window manager: the close is under way.
   if (watched == window_ && event->type() == QEvent::Close) closing_ = true;
   return QObject::eventFilter(watched, event);
 }
 
-void TSessionEnd::RequestClose() {
+void SessionEnd::RequestClose() {
   if (closing_ || !window_) return;
   closing_ = true;
   // An open box or dialog would hold the event loop, and nobody is left to

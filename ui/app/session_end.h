@@ -15,16 +15,16 @@
 
 class QSocketNotifier;
 
-class TSessionEnd : public QObject {
+class SessionEnd : public QObject {
   Q_OBJECT
 
  public:
   // Catches the three signals from now on. One instance at a time.
-  explicit TSessionEnd(QObject* parent = nullptr);
+  explicit SessionEnd(QObject* parent = nullptr);
   // Gives the signals back their previous handling.
-  ~TSessionEnd() override;
-  TSessionEnd(const TSessionEnd&) = delete;
-  TSessionEnd& operator=(const TSessionEnd&) = delete;
+  ~SessionEnd() override;
+  SessionEnd(const SessionEnd&) = delete;
+  SessionEnd& operator=(const SessionEnd&) = delete;
 
   // The window that a request closes; null once the event loop is over, so
   // that a signal during the shutdown that follows changes nothing.

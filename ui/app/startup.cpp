@@ -17,7 +17,7 @@ namespace startup {
 namespace {
 
 QtMessageHandler g_previous = nullptr;
-std::vector<THeldMessage>* g_held = nullptr;
+std::vector<HeldMessage>* g_held = nullptr;
 
 std::string DisplayProblem() {
   const char* x11 = std::getenv("DISPLAY");
@@ -46,14 +46,14 @@ void HoldMessages(QtMsgType type, const QMessageLogContext& context, const QStri
 
 }  // namespace
 
-TGuard::TGuard() {
+Guard::Guard() {
   g_held = &held_;
   g_previous = qInstallMessageHandler(HoldMessages);
 }
 
-TGuard::~TGuard() {
+Guard::~Guard() {
   qInstallMessageHandler(g_previous);
-  for (const THeldMessage& m : held_) {
+  for (const HeldMessage& m : held_) {
     const QMessageLogContext context(nullptr, 0, nullptr, m.category.empty() ? nullptr : m.category.c_str());
     g_previous(m.type, context, m.text);
   }
@@ -62,7 +62,7 @@ TGuard::~TGuard() {
 
 }  // namespace startup
 
-TFontConfigWarmUp::TFontConfigWarmUp() {
+FontConfigWarmUp::FontConfigWarmUp() {
   try {
     thread_ = std::thread([] { FcInit(); });
   } catch (const std::system_error&) {

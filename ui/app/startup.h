@@ -25,23 +25,23 @@ void UseJapaneseFont(QApplication& app);
 // the display named answers.
 namespace startup {
 
-struct THeldMessage {
+struct HeldMessage {
   QtMsgType type;
   std::string category;
   QString text;
 };
 
 // The application object is made while a guard lives.
-class TGuard {
+class Guard {
  public:
-  TGuard();
+  Guard();
   // The object is made: the messages held back go out as they would have.
-  ~TGuard();
-  TGuard(const TGuard&) = delete;
-  TGuard& operator=(const TGuard&) = delete;
+  ~Guard();
+  Guard(const Guard&) = delete;
+  Guard& operator=(const Guard&) = delete;
 
  private:
-  std::vector<THeldMessage> held_;
+  std::vector<HeldMessage> held_;
 };
 
 }  // namespace startup
@@ -50,12 +50,12 @@ class TGuard {
 // measured, on the main thread, in the middle of building the window. Making
 // the application object needs none of it, so another core does it
 // meanwhile; the library is safe to start from any thread.
-class TFontConfigWarmUp {
+class FontConfigWarmUp {
  public:
-  TFontConfigWarmUp();
-  ~TFontConfigWarmUp() { Join(); }
-  TFontConfigWarmUp(const TFontConfigWarmUp&) = delete;
-  TFontConfigWarmUp& operator=(const TFontConfigWarmUp&) = delete;
+  FontConfigWarmUp();
+  ~FontConfigWarmUp() { Join(); }
+  FontConfigWarmUp(const FontConfigWarmUp&) = delete;
+  FontConfigWarmUp& operator=(const FontConfigWarmUp&) = delete;
 
   void Join() {
     if (thread_.joinable()) thread_.join();

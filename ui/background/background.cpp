@@ -61,7 +61,7 @@ int DisplayDepth() {
   return decided;
 }
 
-TImage::TImage(QWidget* parent) : QWidget(parent) {
+BackgroundImage::BackgroundImage(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Image1"));
   SetAccessibleRole(this, QAccessible::Graphic);
   setFixedSize(kBackgroundWidth, kBackgroundHeight);
@@ -69,9 +69,9 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {
   if (parent != nullptr) lower();
 }
 
-TImage::~TImage() = default;
+BackgroundImage::~BackgroundImage() = default;
 
-Raster& TImage::Canvas() {
+Raster& BackgroundImage::Canvas() {
   if (!bitmap_) {
     try {
       bitmap_ = std::make_unique<Raster>(DisplayDepth());
@@ -85,7 +85,7 @@ Raster& TImage::Canvas() {
   return *bitmap_;
 }
 
-void TImage::Adopt(Raster&& raster) {
+void BackgroundImage::Adopt(Raster&& raster) {
   try {
     if (bitmap_) {
       *bitmap_ = std::move(raster);
@@ -98,7 +98,7 @@ void TImage::Adopt(Raster&& raster) {
   update();
 }
 
-void TImage::paintEvent(QPaintEvent* event) {
+void BackgroundImage::paintEvent(QPaintEvent* event) {
   if (!bitmap_) return;
   const Raster& r = *bitmap_;
   if (r.width <= 0 || r.height <= 0 ||
@@ -157,7 +157,7 @@ std::optional<Raster> ReadStartupPicture(const QString& savedDir, const QString&
 
 }  // namespace
 
-void DrawBitmapFile(const QString& path, TImage& image) {
+void DrawBitmapFile(const QString& path, BackgroundImage& image) {
   // A file that fails must not create the background: it is read into a
   // raster of its own first.
   if (!image.HasBitmap()) {
@@ -175,7 +175,7 @@ void DrawBitmapFile(const QString& path, TImage& image) {
   }
 }
 
-void DrawJpegFile(const QString& path, TImage& image, TJpegHolder& holder) {
+void DrawJpegFile(const QString& path, BackgroundImage& image, JpegHolder& holder) {
   std::optional<picture_io::UniqueFd> file = OpenRegularFile(path);
   if (!file) return;
   try {
@@ -183,7 +183,7 @@ void DrawJpegFile(const QString& path, TImage& image, TJpegHolder& holder) {
     // file's bytes are never held in memory.
     try {
       holder.Set(JpegPicture::LoadFile(file->Get()));
-    } catch (const EJPEG&) {
+    } catch (const JpegDecodeError&) {
       // A header that cannot be parsed is passed over without a message.
       holder.Clear();
     }
@@ -196,7 +196,7 @@ void DrawJpegFile(const QString& path, TImage& image, TJpegHolder& holder) {
   }
 }
 
-void DrawPictureFile(const QString& path, TImage& image, TJpegHolder& holder) {
+void DrawPictureFile(const QString& path, BackgroundImage& image, JpegHolder& holder) {
   switch (KindByExtension(path.toStdString())) {
     case PictureKind::pkBitmap: DrawBitmapFile(path, image); break;
     case PictureKind::pkJpeg: DrawJpegFile(path, image, holder); break;
@@ -226,7 +226,7 @@ QString SavedBackgroundPath(const QString& dir) { return JoinPath(dir, "QOBAGRP.
 
 QString DefaultPicturePath(const QString& dir) { return JoinPath(dir, "QOBAG01.bmp"); }
 
-void DrawStartupPicture(TImage& image, const QString& savedDir, const QString& defaultDir) {
+void DrawStartupPicture(BackgroundImage& image, const QString& savedDir, const QString& defaultDir) {
   const QString saved = SavedBackgroundPath(savedDir);
   if (IsRegularFile(saved)) {
     DrawBitmapFile(saved, image);
@@ -235,13 +235,15 @@ void DrawStartupPicture(TImage& image, const QString& savedDir, const QString& d
   }
 }
 
-void DrawStartupPicture(TImage& image, const QString& dir) { DrawStartupPicture(image, dir, dir); }
+void DrawStartupPicture(BackgroundImage& image, const QString& dir) { DrawStartupPicture(image, dir, dir); }
 
-void DrawStartupPicture(TImage& image) { DrawStartupPicture(image, SavedBackgroundDir(), ExecutableDir()); }
+void DrawStartupPicture(BackgroundImage& image) {
+  DrawStartupPicture(image, SavedBackgroundDir(), ExecutableDir());
+}
 
-TStartupPicture::TStartupPicture() : TStartupPicture(SavedBackgroundDir(), ExecutableDir()) {}
+StartupPictureReader::StartupPictureReader() : StartupPictureReader(SavedBackgroundDir(), ExecutableDir()) {}
 
-TStartupPicture::TStartupPicture(const QString& savedDir, const QString& defaultDir)
+StartupPictureReader::StartupPictureReader(const QString& savedDir, const QString& defaultDir)
     : saved_dir_(savedDir), default_dir_(defaultDir) {
   const int depth = DisplayDepth();
   try {
@@ -253,11 +255,11 @@ TStartupPicture::TStartupPicture(const QString& savedDir, const QString& default
   }
 }
 
-TStartupPicture::~TStartupPicture() {
+StartupPictureReader::~StartupPictureReader() {
   if (read_.valid()) read_.wait();
 }
 
-void TStartupPicture::DrawInto(TImage& image) {
+void StartupPictureReader::DrawInto(BackgroundImage& image) {
   if (!read_.valid()) {
     DrawStartupPicture(image, saved_dir_, default_dir_);
     return;

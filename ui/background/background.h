@@ -1,5 +1,5 @@
-// The window's background picture: the background control (Image1) and its
-// bitmap, the JPEG holder (Image2's picture), drawing BMP and JPEG files into
+// The window's background picture: the background control (Background) and its
+// bitmap, the JPEG holder (JpegImage's picture), drawing BMP and JPEG files into
 // the bitmap, the saved and default pictures beside the executable, and
 // dropped files. Decoding itself lives in picture/; the save at exit is
 // save_background.h, the picture dialog picture_dialog.h.
@@ -25,15 +25,15 @@ class QMimeData;
 // first call. It sets the background bitmap's depth and so the saved file's.
 int DisplayDepth();
 
-// Image1: shows the background bitmap unscaled at its top-left corner. The
+// Background: shows the background bitmap unscaled at its top-left corner. The
 // bitmap comes into being, white, at the first call of Canvas(); until then
 // the control paints nothing and the window's colour shows through.
-class TImage : public QWidget {
+class BackgroundImage : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TImage(QWidget* parent = nullptr);
-  ~TImage() override;
+  explicit BackgroundImage(QWidget* parent = nullptr);
+  ~BackgroundImage() override;
 
   bool HasBitmap() const { return bitmap_ != nullptr; }
   // The drawing canvas: creates the white bitmap if there is none yet and
@@ -50,8 +50,8 @@ class TImage : public QWidget {
   std::unique_ptr<Raster> bitmap_;
 };
 
-// Image2's picture: the last JPEG loaded by DrawJpegFile, or nothing.
-class TJpegHolder {
+// JpegImage's picture: the last JPEG loaded by DrawJpegFile, or nothing.
+class JpegHolder {
  public:
   bool HasPicture() const { return picture_.has_value(); }
   const JpegPicture* Picture() const { return picture_ ? &*picture_ : nullptr; }
@@ -65,14 +65,14 @@ class TJpegHolder {
 // Draw the file at path, read as BMP (whatever its name), stretched over the
 // whole background. Nothing happens when no regular file exists at path. On
 // failure nothing is drawn and a BMP that fails does not create the bitmap.
-void DrawBitmapFile(const QString& path, TImage& image);
+void DrawBitmapFile(const QString& path, BackgroundImage& image);
 // The same for a JPEG file. A file whose JPEG header cannot be parsed empties
 // the holder silently; the white bitmap is created in any case once the file
-// was opened; decoding errors throw EJPEG and keep the holder's picture.
-void DrawJpegFile(const QString& path, TImage& image, TJpegHolder& holder);
+// was opened; decoding errors throw JpegDecodeError and keep the holder's picture.
+void DrawJpegFile(const QString& path, BackgroundImage& image, JpegHolder& holder);
 // The extension test: ".bmp" or ".jpg" in any letter case picks the drawing
 // operation; any other name is passed over without a message.
-void DrawPictureFile(const QString& path, TImage& image, TJpegHolder& holder);
+void DrawPictureFile(const QString& path, BackgroundImage& image, JpegHolder& holder);
 
 // The user's own folder for the saved background: $XDG_DATA_HOME/rumoka-calc,
 // by default ~/.local/share/rumoka-calc (DataHome). Empty when there is no home.
@@ -91,28 +91,28 @@ QString DefaultPicturePath(const QString& dir = ExecutableDir());
 // The saved background if a regular file exists there, else the default
 // picture (nothing if that is missing too). A saved background that fails to
 // load throws, and the default is then not tried.
-void DrawStartupPicture(TImage& image, const QString& savedDir, const QString& defaultDir);
+void DrawStartupPicture(BackgroundImage& image, const QString& savedDir, const QString& defaultDir);
 // The same with both pictures in dir.
-void DrawStartupPicture(TImage& image, const QString& dir);
+void DrawStartupPicture(BackgroundImage& image, const QString& dir);
 // The same with this run's folders.
-void DrawStartupPicture(TImage& image);
+void DrawStartupPicture(BackgroundImage& image);
 
 // The start-up picture read ahead on a thread of its own while the window is
 // being built: DrawInto then draws what DrawStartupPicture would draw into
 // an image without a bitmap, with the same failures, thrown by DrawInto.
 // Made after the application object (the display's depth is asked then).
-class TStartupPicture {
+class StartupPictureReader {
  public:
   // This run's folders.
-  TStartupPicture();
-  TStartupPicture(const QString& savedDir, const QString& defaultDir);
+  StartupPictureReader();
+  StartupPictureReader(const QString& savedDir, const QString& defaultDir);
   // Waits for the reading, if it still runs.
-  ~TStartupPicture();
-  TStartupPicture(const TStartupPicture&) = delete;
-  TStartupPicture& operator=(const TStartupPicture&) = delete;
+  ~StartupPictureReader();
+  StartupPictureReader(const StartupPictureReader&) = delete;
+  StartupPictureReader& operator=(const StartupPictureReader&) = delete;
 
   // Once only.
-  void DrawInto(TImage& image);
+  void DrawInto(BackgroundImage& image);
 
  private:
   QString saved_dir_, default_dir_;

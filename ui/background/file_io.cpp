@@ -41,7 +41,7 @@ std::optional<UniqueFd> OpenRegularFile(const QString& path) {
   if (fd.Get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;  // deleted meanwhile
     if (errno == ENOMEM) ThrowOutOfMemory();
-    throw EFOpenError(msg::Format(msg::kFOpenError, MessagePath(path)));
+    throw FileOpenError(msg::Format(msg::kFOpenError, MessagePath(path)));
   }
   if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   // Regular files ignore O_NONBLOCK, but clear it so reads are plain ones.

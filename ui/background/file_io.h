@@ -37,7 +37,7 @@ std::string MessagePath(const QString& path);
 
 // Opens the regular file at path for reading. Nothing when no regular file
 // exists there (missing, a directory, a dangling link, a device or FIFO, or
-// gone before it could be opened); EFOpenError when it exists but cannot be
+// gone before it could be opened); FileOpenError when it exists but cannot be
 // opened. Never blocks on a FIFO swapped in meanwhile.
 std::optional<UniqueFd> OpenRegularFile(const QString& path);
 

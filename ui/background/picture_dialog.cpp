@@ -1,4 +1,4 @@
-// OpenPictureDialog1: Qt's own (non-native) open-file dialog with the
+// PictureDialog: Qt's own (non-native) open-file dialog with the
 // preview pane added beside its file list.
 #include <QDir>
 #include <QFileDialog>
@@ -31,7 +31,7 @@ QStringList NameFilters(const QString& filter) {
 
 }  // namespace
 
-std::unique_ptr<QFileDialog> TOpenPictureDialog::CreateDialog(QWidget* parent) const {
+std::unique_ptr<QFileDialog> OpenPictureDialog::CreateDialog(QWidget* parent) const {
   auto dialog = std::make_unique<QFileDialog>(parent);
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setOption(QFileDialog::HideNameFilterDetails);
@@ -50,17 +50,17 @@ std::unique_ptr<QFileDialog> TOpenPictureDialog::CreateDialog(QWidget* parent) c
     dialog->selectFile(last.fileName());
   }
 
-  auto* preview = new TPicturePreview(dialog.get());
+  auto* preview = new PicturePreview(dialog.get());
   if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
     grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
   } else if (dialog->layout() != nullptr) {
     dialog->layout()->addWidget(preview);
   }
-  QObject::connect(dialog.get(), &QFileDialog::currentChanged, preview, &TPicturePreview::ShowFile);
+  QObject::connect(dialog.get(), &QFileDialog::currentChanged, preview, &PicturePreview::ShowFile);
   return dialog;
 }
 
-bool TOpenPictureDialog::Execute(QWidget* parent) {
+bool OpenPictureDialog::Execute(QWidget* parent) {
   std::unique_ptr<QFileDialog> dialog = CreateDialog(parent);
   if (dialog->exec() != QDialog::Accepted) return false;
   const QStringList files = dialog->selectedFiles();

@@ -8,9 +8,9 @@
 class QFileDialog;
 class QWidget;
 
-// OpenPictureDialog1: an open-file dialog with a picture preview pane that
+// PictureDialog: an open-file dialog with a picture preview pane that
 // remembers the chosen file between openings.
-class TOpenPictureDialog {
+class OpenPictureDialog {
  public:
   // Runs the dialog modally; true and FileName() set when a file was chosen.
   // A typed name without an extension gets ".bmp".

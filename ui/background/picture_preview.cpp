@@ -23,9 +23,9 @@ constexpr qint64 kMaxPreviewPixels = 64LL * 1024 * 1024;
 constexpr int kWindowMargin = 5;
 
 // The picture stretched over the whole widget.
-class TStretchedPicture : public QWidget {
+class StretchedPicture : public QWidget {
  public:
-  TStretchedPicture(const QImage& picture, QWidget* parent) : QWidget(parent), picture_(picture) {}
+  StretchedPicture(const QImage& picture, QWidget* parent) : QWidget(parent), picture_(picture) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -42,9 +42,9 @@ class TStretchedPicture : public QWidget {
 
 // The sunken pane: the picture centred at its own size when it fits, else
 // scaled down with its aspect kept; "(なし)" when there is none.
-class TPreviewArea : public QFrame {
+class PreviewArea : public QFrame {
  public:
-  explicit TPreviewArea(QWidget* parent) : QFrame(parent) {
+  explicit PreviewArea(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setMinimumSize(150, 150);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -103,16 +103,16 @@ QImage LoadPreviewImage(const QString& path) {
   }
 }
 
-TPicturePreview::TPicturePreview(QWidget* parent) : QWidget(parent) {
+PicturePreview::PicturePreview(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("picturePreview"));
   caption_ = new QLabel(this);
   button_ = new QToolButton(this);
   button_->setToolTip(QStringLiteral("ﾌﾟﾚﾋﾞｭｰ"));
   button_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
   button_->setAutoRaise(true);
-  area_ = new TPreviewArea(this);
+  area_ = new PreviewArea(this);
   area_->onDoubleClick = [this] { OpenPreviewWindow(); };
-  connect(button_, &QToolButton::clicked, this, &TPicturePreview::OpenPreviewWindow);
+  connect(button_, &QToolButton::clicked, this, &PicturePreview::OpenPreviewWindow);
 
   auto* top = new QHBoxLayout;
   top->addWidget(caption_, 1);
@@ -124,7 +124,7 @@ TPicturePreview::TPicturePreview(QWidget* parent) : QWidget(parent) {
   ShowFile(QString());
 }
 
-void TPicturePreview::ShowFile(const QString& path) {
+void PicturePreview::ShowFile(const QString& path) {
   picture_ = path.isEmpty() ? QImage() : LoadPreviewImage(path);
   if (picture_.isNull()) {
     caption_->setText(QStringLiteral("画像:"));
@@ -135,18 +135,18 @@ void TPicturePreview::ShowFile(const QString& path) {
   area_->SetPicture(&picture_);
 }
 
-QString TPicturePreview::CaptionText() const { return caption_->text(); }
+QString PicturePreview::CaptionText() const { return caption_->text(); }
 
-bool TPicturePreview::PreviewButtonEnabled() const { return button_->isEnabled(); }
+bool PicturePreview::PreviewButtonEnabled() const { return button_->isEnabled(); }
 
-void TPicturePreview::OpenPreviewWindow() {
+void PicturePreview::OpenPreviewWindow() {
   if (picture_.isNull()) return;
   QDialog window(this, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   window.setWindowTitle(QStringLiteral("ﾌﾟﾚﾋﾞｭｰ"));
   window.setSizeGripEnabled(true);
   auto* layout = new QVBoxLayout(&window);
   layout->setContentsMargins(kWindowMargin, kWindowMargin, kWindowMargin, kWindowMargin);
-  layout->addWidget(new TStretchedPicture(picture_, &window));
+  layout->addWidget(new StretchedPicture(picture_, &window));
 
   QSize size = picture_.size() + QSize(2 * kWindowMargin, 2 * kWindowMargin);
   QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();

@@ -10,13 +10,13 @@
 
 class QLabel;
 class QToolButton;
-class TPreviewArea;
+class PreviewArea;
 
-class TPicturePreview : public QWidget {
+class PicturePreview : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TPicturePreview(QWidget* parent = nullptr);
+  explicit PicturePreview(QWidget* parent = nullptr);
 
   void ShowFile(const QString& path);
   QString CaptionText() const;
@@ -30,7 +30,7 @@ class TPicturePreview : public QWidget {
  private:
   QImage picture_;
   QLabel* caption_;
-  TPreviewArea* area_;
+  PreviewArea* area_;
   QToolButton* button_;
 };
 

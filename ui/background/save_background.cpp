@@ -13,7 +13,7 @@
 using picture_io::MessagePath;
 using picture_io::NativePath;
 
-void SaveBackground(const TImage& image, const QString& path) {
+void SaveBackground(const BackgroundImage& image, const QString& path) {
   const Raster* bitmap = image.Bitmap();
   if (bitmap == nullptr) return;  // never drawn: any old file stays
 
@@ -24,16 +24,16 @@ void SaveBackground(const TImage& image, const QString& path) {
     ThrowOutOfMemory();
   }
 
-  const TReplaceResult result = ReplaceFile(
+  const ReplaceResult result = ReplaceFile(
       NativePath(path), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (result.Ok()) return;
   // A write that fails midway (disk full) is a stream failure; every other
   // refusal means the file could not be made.
-  if (result.Error == TReplaceError::reWriteFailed) throw EWriteError(std::string(msg::kWriteError));
-  throw EFCreateError(msg::Format(msg::kFCreateError, MessagePath(path)));
+  if (result.Error == ReplaceError::reWriteFailed) throw WriteError(std::string(msg::kWriteError));
+  throw FileCreateError(msg::Format(msg::kFCreateError, MessagePath(path)));
 }
 
-void SaveBackgroundForNextStart(const TImage& image, const QString& dir) {
+void SaveBackgroundForNextStart(const BackgroundImage& image, const QString& dir) {
   if (!image.HasBitmap()) return;
   // Each missing folder on the way, made as the XDG rules ask: 0700.
   const std::string native = picture_io::NativePath(dir);

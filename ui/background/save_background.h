@@ -9,9 +9,9 @@
 // Writes the background bitmap as BMP to path, if the bitmap exists. The old
 // file is replaced only by a complete new one: on any failure it stays as it
 // was. A read-only old file, or a folder that cannot be written, throws
-// EFCreateError; a write that fails midway (disk full) throws EWriteError.
-void SaveBackground(const TImage& image, const QString& path = SavedBackgroundPath());
+// FileCreateError; a write that fails midway (disk full) throws WriteError.
+void SaveBackground(const BackgroundImage& image, const QString& path = SavedBackgroundPath());
 // The save at program end: SaveBackground into dir, which is first made,
 // with any missing parent, private to the user (0700), if the bitmap exists.
 // A folder that cannot be made fails as the save into it does.
-void SaveBackgroundForNextStart(const TImage& image, const QString& dir = SavedBackgroundDir());
+void SaveBackgroundForNextStart(const BackgroundImage& image, const QString& dir = SavedBackgroundDir());

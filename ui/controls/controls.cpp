@@ -4,9 +4,9 @@
 #include <QPainter>
 #include <utility>
 
-TLabel::TLabel(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+TextLabel::TextLabel(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
 
-void TLabel::SetCaption(const QString& caption) {
+void TextLabel::SetCaption(const QString& caption) {
   if (caption == caption_) return;
   const QString before = std::exchange(caption_, caption);
   if (auto_size_) FitToText();
@@ -14,39 +14,39 @@ void TLabel::SetCaption(const QString& caption) {
   TellTextChanged(this, before, caption_);
 }
 
-void TLabel::SetFontColor(TColor color) {
+void TextLabel::SetFontColor(ColorCode color) {
   font_color_ = color;
   update();
 }
 
-void TLabel::SetColor(TColor color) {
+void TextLabel::SetColor(ColorCode color) {
   color_ = color;
   update();
 }
 
-void TLabel::SetTransparent(bool transparent) {
+void TextLabel::SetTransparent(bool transparent) {
   transparent_ = transparent;
   update();
 }
 
-void TLabel::SetAlignment(TAlignment alignment) {
+void TextLabel::SetAlignment(Alignment alignment) {
   alignment_ = alignment;
   update();
 }
 
-void TLabel::SetAutoSize(bool autoSize) {
+void TextLabel::SetAutoSize(bool autoSize) {
   auto_size_ = autoSize;
   if (auto_size_) FitToText();
 }
 
-void TLabel::FitToText() { resize(fontMetrics().horizontalAdvance(caption_), height()); }
+void TextLabel::FitToText() { resize(fontMetrics().horizontalAdvance(caption_), height()); }
 
-int TLabel::TextLeft() const {
-  if (alignment_ == TAlignment::taLeftJustify) return 0;
+int TextLabel::TextLeft() const {
+  if (alignment_ == Alignment::taLeftJustify) return 0;
   return width() - fontMetrics().horizontalAdvance(caption_);
 }
 
-void TLabel::paintEvent(QPaintEvent*) {
+void TextLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   // A transparent label lies on the window's colour wherever no picture shows.
   const QColor back = transparent_ ? palette().color(QPalette::Window) : ColorToQColor(color_);
@@ -57,36 +57,36 @@ void TLabel::paintEvent(QPaintEvent*) {
   painter.drawText(QPoint(TextLeft(), fontMetrics().ascent()), caption_);
 }
 
-TPanel::TPanel(QWidget* parent) : QWidget(parent) {
+BevelPanel::BevelPanel(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
   SetAccessibleRole(this, QAccessible::Pane);
 }
 
-void TPanel::SetBevels(TBevelCut outer, TBevelCut inner) {
+void BevelPanel::SetBevels(BevelCut outer, BevelCut inner) {
   outer_ = outer;
   inner_ = inner;
   update();
 }
 
-void TPanel::SetColor(TColor color) {
+void BevelPanel::SetColor(ColorCode color) {
   color_ = color;
   update();
 }
 
-int TPanel::BevelWidth() const {
-  return (outer_ != TBevelCut::bvNone ? 1 : 0) + (inner_ != TBevelCut::bvNone ? 1 : 0);
+int BevelPanel::BevelWidth() const {
+  return (outer_ != BevelCut::bvNone ? 1 : 0) + (inner_ != BevelCut::bvNone ? 1 : 0);
 }
 
 namespace {
 
 // One 1-pixel edge: a lowered edge is dark at the top and left, light at the
 // bottom and right; a raised one the other way round.
-void DrawBevel(QPainter& painter, QRect rect, TBevelCut cut) {
-  if (cut == TBevelCut::bvNone) return;
+void DrawBevel(QPainter& painter, QRect rect, BevelCut cut) {
+  if (cut == BevelCut::bvNone) return;
   const QColor dark = ColorToQColor(clBtnShadow);
   const QColor light = ColorToQColor(clBtnHighlight);
-  const QColor topLeft = cut == TBevelCut::bvLowered ? dark : light;
-  const QColor bottomRight = cut == TBevelCut::bvLowered ? light : dark;
+  const QColor topLeft = cut == BevelCut::bvLowered ? dark : light;
+  const QColor bottomRight = cut == BevelCut::bvLowered ? light : dark;
   painter.setPen(topLeft);
   painter.drawLine(rect.topLeft(), rect.topRight());
   painter.drawLine(rect.topLeft(), rect.bottomLeft());
@@ -97,21 +97,21 @@ void DrawBevel(QPainter& painter, QRect rect, TBevelCut cut) {
 
 }  // namespace
 
-void TPanel::paintEvent(QPaintEvent*) {
+void BevelPanel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), ColorToQColor(color_));
   QRect edge = rect();
   DrawBevel(painter, edge, outer_);
-  if (outer_ != TBevelCut::bvNone) edge.adjust(1, 1, -1, -1);
+  if (outer_ != BevelCut::bvNone) edge.adjust(1, 1, -1, -1);
   DrawBevel(painter, edge, inner_);
 }
 
-TButton::TButton(QWidget* parent) : QPushButton(parent) {
+OkButton::OkButton(QWidget* parent) : QPushButton(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setAutoDefault(false);
 }
 
-void TButton::keyPressEvent(QKeyEvent* event) {
+void OkButton::keyPressEvent(QKeyEvent* event) {
   const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
   switch (event->key()) {
     case Qt::Key_Return:
@@ -126,7 +126,7 @@ void TButton::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
-void TButton::keyReleaseEvent(QKeyEvent* event) {
+void OkButton::keyReleaseEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Space) QPushButton::keyReleaseEvent(event);
   event->accept();
 }

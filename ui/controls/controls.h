@@ -11,25 +11,25 @@
 #include "ui/accessibility/accessibility.h"
 #include "ui/looks/colors.h"
 
-enum class TAlignment : uint8_t { taLeftJustify, taRightJustify };
+enum class Alignment : uint8_t { taLeftJustify, taRightJustify };
 
-class TLabel : public QWidget, public TReadableText {
+class TextLabel : public QWidget, public ReadableTextSource {
  public:
-  explicit TLabel(QWidget* parent = nullptr);
+  explicit TextLabel(QWidget* parent = nullptr);
 
   const QString& Caption() const override { return caption_; }
   void SetCaption(const QString& caption);
 
-  TColor FontColor() const { return font_color_; }
-  void SetFontColor(TColor color);
+  ColorCode FontColor() const { return font_color_; }
+  void SetFontColor(ColorCode color);
 
   // Opaque labels fill themselves with Color; transparent ones draw only their text.
-  TColor Color() const { return color_; }
-  void SetColor(TColor color);
+  ColorCode Color() const { return color_; }
+  void SetColor(ColorCode color);
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool transparent);
 
-  void SetAlignment(TAlignment alignment);
+  void SetAlignment(Alignment alignment);
 
   // With AutoSize the width follows the text; the left edge stays put.
   void SetAutoSize(bool autoSize);
@@ -45,22 +45,22 @@ class TLabel : public QWidget, public TReadableText {
   void FitToText();
 
   QString caption_;
-  TColor font_color_ = clWindowText;
-  TColor color_ = clBtnFace;
+  ColorCode font_color_ = clWindowText;
+  ColorCode color_ = clBtnFace;
   bool transparent_ = false;
   bool auto_size_ = false;
-  TAlignment alignment_ = TAlignment::taLeftJustify;
+  Alignment alignment_ = Alignment::taLeftJustify;
 };
 
-enum class TBevelCut : uint8_t { bvNone, bvLowered, bvRaised };
+enum class BevelCut : uint8_t { bvNone, bvLowered, bvRaised };
 
-class TPanel : public QWidget {
+class BevelPanel : public QWidget {
  public:
-  explicit TPanel(QWidget* parent = nullptr);
+  explicit BevelPanel(QWidget* parent = nullptr);
 
-  void SetBevels(TBevelCut outer, TBevelCut inner);
-  void SetColor(TColor color);
-  TColor Color() const { return color_; }
+  void SetBevels(BevelCut outer, BevelCut inner);
+  void SetColor(ColorCode color);
+  ColorCode Color() const { return color_; }
   // The width of the bevels, where the children's client area begins.
   int BevelWidth() const;
 
@@ -68,16 +68,16 @@ class TPanel : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  TBevelCut outer_ = TBevelCut::bvRaised;
-  TBevelCut inner_ = TBevelCut::bvNone;
-  TColor color_ = clBtnFace;
+  BevelCut outer_ = BevelCut::bvRaised;
+  BevelCut inner_ = BevelCut::bvNone;
+  ColorCode color_ = clBtnFace;
 };
 
 // A push button that, while it holds the focus, keeps every key: Enter and
 // Space click it, every other key does nothing (none reaches the window).
-class TButton : public QPushButton {
+class OkButton : public QPushButton {
  public:
-  explicit TButton(QWidget* parent = nullptr);
+  explicit OkButton(QWidget* parent = nullptr);
 
   int32_t Tag = 0;
 

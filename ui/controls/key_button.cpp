@@ -5,41 +5,41 @@
 #include <QStyleOptionButton>
 #include <qdrawutil.h>
 
-TSpeedButton::TSpeedButton(QWidget* parent) : QAbstractButton(parent) {
+KeyButton::KeyButton(QWidget* parent) : QAbstractButton(parent) {
   setFocusPolicy(Qt::NoFocus);
   // Flat keys let the picture beneath show through.
   setAutoFillBackground(false);
 }
 
-void TSpeedButton::SetFlat(bool flat) {
+void KeyButton::SetFlat(bool flat) {
   if (flat_ == flat) return;
   flat_ = flat;
   update();
 }
 
-void TSpeedButton::SetFontColor(TColor color) {
+void KeyButton::SetFontColor(ColorCode color) {
   if (font_color_ == color) return;
   font_color_ = color;
   update();
 }
 
-void TSpeedButton::enterEvent(QEnterEvent* event) {
+void KeyButton::enterEvent(QEnterEvent* event) {
   QAbstractButton::enterEvent(event);
   update();
 }
 
-void TSpeedButton::leaveEvent(QEvent* event) {
+void KeyButton::leaveEvent(QEvent* event) {
   QAbstractButton::leaveEvent(event);
   update();
 }
 
-void TSpeedButton::DrawCaption(QPainter& painter, int shift, const QColor& back) {
+void KeyButton::DrawCaption(QPainter& painter, int shift, const QColor& back) {
   painter.setFont(font());
   painter.setPen(ReadableTextColor(font_color_, back));
   painter.drawText(rect().translated(shift, shift), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 
-void TSpeedButton::paintEvent(QPaintEvent*) {
+void KeyButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const bool held = isDown();
   if (flat_) {

@@ -10,18 +10,18 @@
 
 #include "ui/looks/colors.h"
 
-class TSpeedButton : public QAbstractButton {
+class KeyButton : public QAbstractButton {
   Q_OBJECT
 
  public:
-  explicit TSpeedButton(QWidget* parent = nullptr);
+  explicit KeyButton(QWidget* parent = nullptr);
 
   bool Flat() const { return flat_; }
   void SetFlat(bool flat);
 
   // The caption (font) colour.
-  TColor FontColor() const { return font_color_; }
-  void SetFontColor(TColor color);
+  ColorCode FontColor() const { return font_color_; }
+  void SetFontColor(ColorCode color);
 
   // The command code this key hands to the calculator; 0 for keys the window handles.
   int32_t Tag = 0;
@@ -37,5 +37,5 @@ class TSpeedButton : public QAbstractButton {
   void DrawCaption(QPainter& painter, int shift, const QColor& back);
 
   bool flat_ = true;
-  TColor font_color_ = clWindowText;
+  ColorCode font_color_ = clWindowText;
 };

@@ -125,9 +125,9 @@ bool OnScreen(const QWidget& window) { return window.isVisible() && !window.isMi
 
 // Brings Qt's idea of the window's place in line with the server's each time
 // the window is activated: the manager has placed it by then.
-class TActivationSync : public QObject {
+class ActivationSync : public QObject {
  public:
-  explicit TActivationSync(QWidget& window) : QObject(&window), window_(window) {
+  explicit ActivationSync(QWidget& window) : QObject(&window), window_(window) {
     window.installEventFilter(this);
   }
 
@@ -198,9 +198,9 @@ std::optional<QPoint> SyncPosition(QWidget& window) {
   return ToWidgetCoordinates(window, geometry->topLeft());
 }
 
-void SyncPositionOnActivation(QWidget& window) { new TActivationSync(window); }
+void SyncPositionOnActivation(QWidget& window) { new ActivationSync(window); }
 
-bool StartMove(QWidget& window, TMoveKind kind, QPoint global) {
+bool StartMove(QWidget& window, MoveKind kind, QPoint global) {
   xcb_connection_t* c = desktop::X11Connection();
   const xcb_window_t id = WindowOf(window);
   if (!c || !id) return false;
@@ -210,9 +210,9 @@ bool StartMove(QWidget& window, TMoveKind kind, QPoint global) {
 
   // The manager counts in the server's pixels.
   const QPoint pointer = ToServerCoordinates(window, global);
-  const uint32_t button = kind == TMoveKind::mkPointer ? XCB_BUTTON_INDEX_1 : 0;
+  const uint32_t button = kind == MoveKind::mkPointer ? XCB_BUTTON_INDEX_1 : 0;
   // The press's implicit grab would keep the pointer from the manager.
-  if (kind == TMoveKind::mkPointer) xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+  if (kind == MoveKind::mkPointer) xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
   SendToManager(c, root, id, moveResize,
                 {static_cast<uint32_t>(pointer.x()), static_cast<uint32_t>(pointer.y()),
                  static_cast<uint32_t>(kind), button, 1 /* a normal application */});

@@ -36,7 +36,7 @@ std::optional<QPoint> SyncPosition(QWidget& window);
 void SyncPositionOnActivation(QWidget& window);
 
 // _NET_WM_MOVERESIZE directions used here.
-enum class TMoveKind { mkPointer = 8, mkKeyboard = 10 };
+enum class MoveKind { mkPointer = 8, mkKeyboard = 10 };
 
 // Asks the window manager to move the window: by the pointer with the left
 // button held (`global`: where the pointer is, in Qt's global coordinates,
@@ -46,7 +46,7 @@ enum class TMoveKind { mkPointer = 8, mkKeyboard = 10 };
 // itself: one that was killed leaves the root naming its window, gone with
 // it. Read afresh at each request, so a manager that dies or starts again is
 // followed at once.
-bool StartMove(QWidget& window, TMoveKind kind, QPoint global);
+bool StartMove(QWidget& window, MoveKind kind, QPoint global);
 
 // Whether the left button is down now, as the server has it. A press the
 // program handles late (it was busy) may have been released long ago. True

@@ -41,15 +41,15 @@ enum : uint32_t {
 int32_t PadKey(uint32_t ev, bool numLock) {
   using namespace vk;
   // clang-format off
-  struct TPad { uint32_t Ev; int32_t On; int32_t Off; };
-  static constexpr TPad kPad[] = {
+  struct Pad { uint32_t Ev; int32_t On; int32_t Off; };
+  static constexpr Pad kPad[] = {
       {kEvKp0, PadDigit(0), kInsert}, {kEvKp1, PadDigit(1), kEnd},  {kEvKp2, PadDigit(2), kDown},
       {kEvKp3, PadDigit(3), kNext},   {kEvKp4, PadDigit(4), kLeft}, {kEvKp5, PadDigit(5), kClear},
       {kEvKp6, PadDigit(6), kRight},  {kEvKp7, PadDigit(7), kHome}, {kEvKp8, PadDigit(8), kUp},
       {kEvKp9, PadDigit(9), kPrior},  {kEvKpDot, kDecimal, kDelete},
   };
   // clang-format on
-  for (const TPad& p : kPad) {
+  for (const Pad& p : kPad) {
     if (p.Ev == ev) return numLock ? p.On : p.Off;
   }
   switch (ev) {
@@ -245,7 +245,7 @@ int32_t VirtualKeyFromQtKey(int qtKey, bool keypad) {
   }
 }
 
-int32_t VirtualKeyFromFacts(const TKeyFacts& facts) {
+int32_t VirtualKeyFromFacts(const KeyFacts& facts) {
   if (facts.Keycode == 0) return VirtualKeyFromQtKey(facts.QtKey, facts.Keypad);
   if (facts.Keycode < 8) return 0;
   const uint32_t ev = facts.Keycode - 8;
@@ -282,24 +282,24 @@ bool IsKeypadDigitSymbol(xkb_keysym_t sym) {
 
 namespace {
 
-struct TXkbContextDeleter {
+struct XkbContextDeleter {
   void operator()(xkb_context* c) const { xkb_context_unref(c); }
 };
-struct TXkbKeymapDeleter {
+struct XkbKeymapDeleter {
   void operator()(xkb_keymap* k) const { xkb_keymap_unref(k); }
 };
-using TContextPtr = std::unique_ptr<xkb_context, TXkbContextDeleter>;
-using TKeymapPtr = std::unique_ptr<xkb_keymap, TXkbKeymapDeleter>;
+using ContextPtr = std::unique_ptr<xkb_context, XkbContextDeleter>;
+using KeymapPtr = std::unique_ptr<xkb_keymap, XkbKeymapDeleter>;
 
 // The layouts the user types with. On X11 the server's keymap, read again
 // when it no longer agrees with what the events report (the user switched
 // keyboards). Elsewhere (Wayland) Qt keeps the compositor's keymap to itself,
 // so the system's default keyboard (/etc/default/keyboard, else xkbcommon's
 // default) stands in, and each key is checked against the event's symbol.
-class TKeymapSource {
+class KeymapSource {
  public:
-  static TKeymapSource& Instance() {
-    static TKeymapSource source;
+  static KeymapSource& Instance() {
+    static KeymapSource source;
     return source;
   }
 
@@ -321,7 +321,7 @@ class TKeymapSource {
     }
     const int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
     if (device == -1) return x11_keymap_.get();
-    TKeymapPtr fresh(
+    KeymapPtr fresh(
         xkb_x11_keymap_new_from_device(context_.get(), connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS));
     if (fresh) x11_keymap_ = std::move(fresh);
     return x11_keymap_.get();
@@ -337,7 +337,7 @@ class TKeymapSource {
   }
 
  private:
-  TKeymapSource() : context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {}
+  KeymapSource() : context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {}
 
   xkb_keymap* BuildDefaultKeymap() {
     std::string model, layout, variant, options;
@@ -366,11 +366,11 @@ class TKeymapSource {
     return keymap;
   }
 
-  TContextPtr context_;
-  TKeymapPtr x11_keymap_;
+  ContextPtr context_;
+  KeymapPtr x11_keymap_;
   bool x11_tried_ = false;
   std::chrono::steady_clock::time_point x11_built_at_{};
-  TKeymapPtr default_keymap_;
+  KeymapPtr default_keymap_;
   bool default_tried_ = false;
 };
 
@@ -379,8 +379,8 @@ bool SameLetterOrSymbol(xkb_keysym_t a, xkb_keysym_t b) {
 }
 
 // Fills the symbols from the X server's keymap; false when it cannot be read.
-bool SymbolsFromX11(TKeyFacts& facts, xkb_keysym_t eventSym, uint32_t xState) {
-  TKeymapSource& source = TKeymapSource::Instance();
+bool SymbolsFromX11(KeyFacts& facts, xkb_keysym_t eventSym, uint32_t xState) {
+  KeymapSource& source = KeymapSource::Instance();
   xkb_keymap* keymap = source.X11Keymap(false);
   if (!keymap) return false;
   xkb_layout_index_t layout = 0;
@@ -395,8 +395,8 @@ bool SymbolsFromX11(TKeyFacts& facts, xkb_keysym_t eventSym, uint32_t xState) {
 }
 
 // Fills the symbols from the default keymap (Wayland, or X11 without XKB).
-void SymbolsFromDefault(TKeyFacts& facts, xkb_keysym_t eventSym, bool shift) {
-  SymbolsFromGuessedKeymap(facts, TKeymapSource::Instance().DefaultKeymap(), eventSym, shift);
+void SymbolsFromDefault(KeyFacts& facts, xkb_keysym_t eventSym, bool shift) {
+  SymbolsFromGuessedKeymap(facts, KeymapSource::Instance().DefaultKeymap(), eventSym, shift);
 }
 
 }  // namespace
@@ -411,7 +411,7 @@ xkb_keysym_t SymbolUnderX11State(xkb_keymap* keymap, xkb_keycode_t keycode, uint
   return xkb_state_key_get_one_sym(state.get(), keycode);
 }
 
-void SymbolsFromGuessedKeymap(TKeyFacts& facts, xkb_keymap* keymap, xkb_keysym_t eventSym, bool shift) {
+void SymbolsFromGuessedKeymap(KeyFacts& facts, xkb_keymap* keymap, xkb_keysym_t eventSym, bool shift) {
   if (keymap) {
     const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(keymap, facts.Keycode);
     for (xkb_layout_index_t layout = 0; layout < layouts; ++layout) {
@@ -429,7 +429,7 @@ void SymbolsFromGuessedKeymap(TKeyFacts& facts, xkb_keymap* keymap, xkb_keysym_t
 }  // namespace keymap
 
 int32_t VirtualKeyFromEvent(const QKeyEvent& event) {
-  keymap::TKeyFacts facts;
+  keymap::KeyFacts facts;
   facts.QtKey = event.key();
   facts.Keypad = event.modifiers().testFlag(Qt::KeypadModifier);
   const bool x11 = desktop::OnX11();

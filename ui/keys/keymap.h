@@ -19,7 +19,7 @@ int32_t VirtualKeyFromEvent(const QKeyEvent& event);
 namespace keymap {
 
 // Everything the translation looks at, gathered from one event.
-struct TKeyFacts {
+struct KeyFacts {
   uint32_t Keycode = 0;     // xkb keycode (evdev code + 8); 0 when the event has no native data
   xkb_keysym_t Level0 = 0;  // the key's unshifted symbol in the active layout, 0 if unknown
   xkb_keysym_t Level1 = 0;  // the key's shifted symbol in the active layout, 0 if unknown
@@ -30,7 +30,7 @@ struct TKeyFacts {
 
 // The pure translation: the keycode and symbols when there is a keycode,
 // Qt's key code when there is none.
-int32_t VirtualKeyFromFacts(const TKeyFacts& facts);
+int32_t VirtualKeyFromFacts(const KeyFacts& facts);
 
 // The code of a letter or punctuation key from its unshifted and shifted
 // symbols (either may be 0 when unknown); 0 when they name no key we know.
@@ -55,7 +55,7 @@ xkb_keysym_t SymbolUnderX11State(xkb_keymap* keymap, xkb_keycode_t keycode, uint
 // `keymap` (may be null) whose symbols for the key agree with the event's
 // symbol; when none does, from the event's symbol itself, as the shifted
 // symbol if Shift was held. For keymaps that may not be the one in use.
-void SymbolsFromGuessedKeymap(TKeyFacts& facts, xkb_keymap* keymap, xkb_keysym_t eventSym, bool shift);
+void SymbolsFromGuessedKeymap(KeyFacts& facts, xkb_keymap* keymap, xkb_keysym_t eventSym, bool shift);
 
 // Whether a numeric-pad key's symbol, as the event reports it, is the digit
 // or point (Num Lock on) rather than a navigation symbol. False for other symbols.

@@ -19,28 +19,28 @@ QColorDialog* MakeColorDialog(QWidget* owner);
 // it is cancelled, which also drops the custom colours defined meanwhile.
 // The owner gets the keys back afterwards, also where no window manager
 // hands the focus back to a dialog's owner.
-std::optional<TColor> PickColor(QColorDialog& dialog, TColor initial);
+std::optional<ColorCode> PickColor(QColorDialog& dialog, ColorCode initial);
 
 // The colour dialog's 16 custom colours belong to the whole process, and Qt
 // keeps them in the user's Qt settings, shared with other Qt programs. A run
 // of this program starts with them empty and offers those the user defines
 // for the rest of the run only: the scope empties them and, when it ends,
 // puts back what was there, so nothing of ours is stored.
-class TCustomColorsScope {
+class CustomColorsScope {
  public:
   static constexpr int kCount = 16;
-  using TColors = std::array<QRgb, kCount>;
+  using Colors = std::array<QRgb, kCount>;
 
-  TCustomColorsScope();
-  ~TCustomColorsScope();
-  TCustomColorsScope(const TCustomColorsScope&) = delete;
-  TCustomColorsScope& operator=(const TCustomColorsScope&) = delete;
+  CustomColorsScope();
+  ~CustomColorsScope();
+  CustomColorsScope(const CustomColorsScope&) = delete;
+  CustomColorsScope& operator=(const CustomColorsScope&) = delete;
 
-  static TColors Current();
-  static void Set(const TColors& colors);
+  static Colors Current();
+  static void Set(const Colors& colors);
   // White is what the dialog shows in an unused custom colour slot.
-  static TColors Empty();
+  static Colors Empty();
 
  private:
-  TColors saved_;
+  Colors saved_;
 };

@@ -43,16 +43,16 @@ QColor SystemColor(unsigned index) {
 
 }  // namespace
 
-QColor ColorToQColor(TColor color) {
+QColor ColorToQColor(ColorCode color) {
   if (IsSystemColor(color)) return SystemColor(color & 0xFFu);
   return QColor(static_cast<int>(color & 0xFFu), static_cast<int>((color >> 8) & 0xFFu),
                 static_cast<int>((color >> 16) & 0xFFu));
 }
 
-TColor QColorToColor(const QColor& color) {
+ColorCode QColorToColor(const QColor& color) {
   const QColor rgb = color.toRgb();
-  return static_cast<TColor>(rgb.red()) | (static_cast<TColor>(rgb.green()) << 8) |
-         (static_cast<TColor>(rgb.blue()) << 16);
+  return static_cast<ColorCode>(rgb.red()) | (static_cast<ColorCode>(rgb.green()) << 8) |
+         (static_cast<ColorCode>(rgb.blue()) << 16);
 }
 
 namespace {
@@ -115,7 +115,7 @@ double ContrastRatio(const QColor& a, const QColor& b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor ReadableTextColor(TColor text, const QColor& back, double minimum) {
+QColor ReadableTextColor(ColorCode text, const QColor& back, double minimum) {
   const QColor color = ColorToQColor(text);
   if (!IsSystemColor(text) || ContrastRatio(color, back) >= minimum) return color;
   return Extreme(back);
@@ -130,7 +130,7 @@ QColor PlainFaceColor() {
 // The caption text is the theme's; the strip's colours give way to it, so
 // the title keeps the theme's text on a darker (or lighter) strip. Beyond
 // 3:1 the ends get a margin, so every band between them stays above it.
-TCaptionColors CaptionColors(const QPalette& palette, bool active) {
+CaptionColorSet CaptionColors(const QPalette& palette, bool active) {
   if (!active) {
     // The Dark role: a grey that every palette keeps apart from the
     // highlight, so an inactive window reads as inactive at a glance.
@@ -166,7 +166,7 @@ QPalette WindowPalette() {
   return palette;
 }
 
-QPalette ButtonPalette(TColor text) {
+QPalette ButtonPalette(ColorCode text) {
   QPalette palette = QApplication::palette();
   palette.setColor(QPalette::ButtonText, ReadableTextColor(text, palette.color(QPalette::Button)));
   return palette;

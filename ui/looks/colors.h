@@ -8,39 +8,39 @@
 #include <QPalette>
 #include <cstdint>
 
-using TColor = std::uint32_t;
+using ColorCode = std::uint32_t;
 
-inline constexpr TColor clBlack = 0x00000000;
-inline constexpr TColor clWhite = 0x00FFFFFF;
-inline constexpr TColor clAqua = 0x00FFFF00;
-inline constexpr TColor clYellow = 0x0000FFFF;
-inline constexpr TColor clRed = 0x000000FF;
+inline constexpr ColorCode clBlack = 0x00000000;
+inline constexpr ColorCode clWhite = 0x00FFFFFF;
+inline constexpr ColorCode clAqua = 0x00FFFF00;
+inline constexpr ColorCode clYellow = 0x0000FFFF;
+inline constexpr ColorCode clRed = 0x000000FF;
 
-inline constexpr TColor clSystemColor = 0x80000000;
-inline constexpr TColor clActiveCaption = 0x80000002;
-inline constexpr TColor clInactiveCaption = 0x80000003;
-inline constexpr TColor clMenu = 0x80000004;
-inline constexpr TColor clWindow = 0x80000005;
-inline constexpr TColor clMenuText = 0x80000007;
-inline constexpr TColor clWindowText = 0x80000008;
-inline constexpr TColor clCaptionText = 0x80000009;
-inline constexpr TColor clHighlight = 0x8000000D;
-inline constexpr TColor clHighlightText = 0x8000000E;
-inline constexpr TColor clBtnFace = 0x8000000F;
-inline constexpr TColor clBtnShadow = 0x80000010;
-inline constexpr TColor clGrayText = 0x80000011;
-inline constexpr TColor clBtnText = 0x80000012;
-inline constexpr TColor clInactiveCaptionText = 0x80000013;
-inline constexpr TColor clBtnHighlight = 0x80000014;
+inline constexpr ColorCode clSystemColor = 0x80000000;
+inline constexpr ColorCode clActiveCaption = 0x80000002;
+inline constexpr ColorCode clInactiveCaption = 0x80000003;
+inline constexpr ColorCode clMenu = 0x80000004;
+inline constexpr ColorCode clWindow = 0x80000005;
+inline constexpr ColorCode clMenuText = 0x80000007;
+inline constexpr ColorCode clWindowText = 0x80000008;
+inline constexpr ColorCode clCaptionText = 0x80000009;
+inline constexpr ColorCode clHighlight = 0x8000000D;
+inline constexpr ColorCode clHighlightText = 0x8000000E;
+inline constexpr ColorCode clBtnFace = 0x8000000F;
+inline constexpr ColorCode clBtnShadow = 0x80000010;
+inline constexpr ColorCode clGrayText = 0x80000011;
+inline constexpr ColorCode clBtnText = 0x80000012;
+inline constexpr ColorCode clInactiveCaptionText = 0x80000013;
+inline constexpr ColorCode clBtnHighlight = 0x80000014;
 
-inline constexpr bool IsSystemColor(TColor color) { return (color & clSystemColor) != 0; }
+inline constexpr bool IsSystemColor(ColorCode color) { return (color & clSystemColor) != 0; }
 
 // The QColor to paint with: fixed colours exactly, system colours from the
 // application palette (an unknown system index gives the window text colour).
-QColor ColorToQColor(TColor color);
+QColor ColorToQColor(ColorCode color);
 
 // The fixed colour of `color` (alpha dropped), e.g. for a colour dialog's result.
-TColor QColorToColor(const QColor& color);
+ColorCode QColorToColor(const QColor& color);
 
 // Readability under every theme. A system colour comes from the desktop's
 // theme, and themes are made for their own pairs of colours: the theme's
@@ -58,7 +58,7 @@ inline constexpr double kCaptionContrast = 3.0;  // the bold title caption
 // (the user's or the form's choice); a system colour from the theme, or black
 // or white, whichever stands out more, where the theme's colour would not
 // reach `minimum` against `back`.
-QColor ReadableTextColor(TColor text, const QColor& back, double minimum = kTextContrast);
+QColor ReadableTextColor(ColorCode text, const QColor& back, double minimum = kTextContrast);
 
 // clBtnFace where plain mode's fixed black captions lie on it: the window's
 // own colour and the face of the raised keys. The theme's button face while
@@ -69,10 +69,10 @@ QColor PlainFaceColor();
 // The title strip in `palette`: the gradient from `From` (window text) to
 // `To` (active caption) under the caption text while the window is active,
 // `From` alone (== `To`) while it is inactive.
-struct TCaptionColors {
+struct CaptionColorSet {
   QColor From, To, Text;
 };
-TCaptionColors CaptionColors(const QPalette& palette, bool active);
+CaptionColorSet CaptionColors(const QPalette& palette, bool active);
 
 // The theme's palette for the window: its colour is PlainFaceColor, shown
 // where no picture is drawn, under plain mode's black captions.
@@ -80,4 +80,4 @@ QPalette WindowPalette();
 
 // The theme's palette for a push button whose caption is `text`, resolved
 // so that the caption stays readable on the button's face.
-QPalette ButtonPalette(TColor text);
+QPalette ButtonPalette(ColorCode text);

@@ -55,7 +55,7 @@ std::string FormatRect(const std::array<int, 4>& r) {
 
 // The stored normal rectangle: the key for this screen size first, then the
 // plain key.
-std::optional<std::array<int, 4>> StoredNormPos(const TIniDocument& doc, const TScreenInfo& screen,
+std::optional<std::array<int, 4>> StoredNormPos(const IniDocument& doc, const ScreenInfo& screen,
                                                 const char* section) {
   auto text = doc.Get(section, kNormPos + ScreenSuffix(screen.Width, screen.Height));
   if (!text) text = doc.Get(section, kNormPos);
@@ -64,9 +64,9 @@ std::optional<std::array<int, 4>> StoredNormPos(const TIniDocument& doc, const T
 }
 
 // Tells the store each time the window moves or changes size.
-class TPlaceWatch final : public QObject {
+class PlaceWatch final : public QObject {
  public:
-  TPlaceWatch(QWidget& form, std::function<void()> changed) : changed_(std::move(changed)) {
+  PlaceWatch(QWidget& form, std::function<void()> changed) : changed_(std::move(changed)) {
     form.installEventFilter(this);
   }
   bool eventFilter(QObject*, QEvent* event) override {
@@ -98,8 +98,8 @@ std::optional<std::array<int, 4>> ParseRect(std::string_view text) {
   return rect;
 }
 
-TRestoreDecision DecidePlacement(const TIniDocument& doc, const TScreenInfo& screen, const char* section) {
-  TRestoreDecision decision;
+RestoreDecision DecidePlacement(const IniDocument& doc, const ScreenInfo& screen, const char* section) {
+  RestoreDecision decision;
   // A position stored at another pixels-per-inch setting belongs to another
   // layout of the desktop: the window is then centred instead.
   auto ppi = doc.Get(section, kPixelsPerInch);
@@ -112,14 +112,14 @@ TRestoreDecision DecidePlacement(const TIniDocument& doc, const TScreenInfo& scr
   switch (cmd_text ? ParseInt(*cmd_text).value_or(kShowNormal) : kShowNormal) {
     case kShowMinimized:
     case kShowMinimize:
-    case kShowMinNoActive: decision.Start = TStartState::ssMinimized; break;
-    case kShowMaximized: decision.Start = TStartState::ssMaximized; break;
-    default: decision.Start = TStartState::ssNormal; break;
+    case kShowMinNoActive: decision.Start = WindowShowState::ssMinimized; break;
+    case kShowMaximized: decision.Start = WindowShowState::ssMaximized; break;
+    default: decision.Start = WindowShowState::ssNormal; break;
   }
   return decision;
 }
 
-std::vector<std::pair<std::string, std::string>> PlacementKeys(const TPlacementSnapshot& s) {
+std::vector<std::pair<std::string, std::string>> PlacementKeys(const PlacementSnapshot& s) {
   const std::string suffix = ScreenSuffix(s.Screen.Width, s.Screen.Height);
   // The program never has a minimised or maximised position of its own;
   // -1 in every field is what Windows stores for "not set".
@@ -150,28 +150,28 @@ fs::path DefaultPlacementPath() {
   return (config.empty() ? fs::path(".config") : config) / name;
 }
 
-TFormStorage::TFormStorage(QWidget& form)
+PlacementStore::PlacementStore(QWidget& form)
     : form_(form),
-      place_watch_(std::make_unique<TPlaceWatch>(form, [this] { NoteNormalPlace(); })),
+      place_watch_(std::make_unique<PlaceWatch>(form, [this] { NoteNormalPlace(); })),
       path_(DefaultPlacementPath()),
       can_place_(!desktop::OnWayland()) {}
 
-TFormStorage::~TFormStorage() = default;
+PlacementStore::~PlacementStore() = default;
 
-std::pair<int, int> TFormStorage::OwnSize() const {
+std::pair<int, int> PlacementStore::OwnSize() const {
   const QSize own = form_.minimumSize() == form_.maximumSize() ? form_.minimumSize() : form_.size();
   return {own.width(), own.height()};
 }
 
-void TFormStorage::NoteNormalPlace() {
+void PlacementStore::NoteNormalPlace() {
   if (std::pair(form_.width(), form_.height()) != OwnSize()) return;
   const QPoint origin = form_.frameGeometry().topLeft();
   normal_origin_ = {origin.x(), origin.y()};
 }
 
-void TFormStorage::SetIniPath(fs::path path) { path_ = std::move(path); }
+void PlacementStore::SetIniPath(fs::path path) { path_ = std::move(path); }
 
-TScreenInfo TFormStorage::CurrentScreen() const {
+ScreenInfo PlacementStore::CurrentScreen() const {
   QScreen* screen = form_.screen();
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return {};
@@ -179,14 +179,14 @@ TScreenInfo TFormStorage::CurrentScreen() const {
   return {size.width(), size.height(), static_cast<int>(std::lround(screen->logicalDotsPerInch()))};
 }
 
-bool TFormStorage::RestorePlacement() {
+bool PlacementStore::RestorePlacement() {
   restored_ = false;
   saved_ = false;
   // A file that cannot be read counts as missing: the window starts as on
   // a first run, and the save at close reports the file.
-  const TRestoreDecision decision = DecidePlacement(TIniFile(path_).Read(), CurrentScreen());
+  const RestoreDecision decision = DecidePlacement(IniFile(path_).Read(), CurrentScreen());
   // The window has no maximised state: a stored 3 starts it normal.
-  start_ = decision.Start == TStartState::ssMaximized ? TStartState::ssNormal : decision.Start;
+  start_ = decision.Start == WindowShowState::ssMaximized ? WindowShowState::ssNormal : decision.Start;
 
   bool applied = false;
   if (decision.TopLeft && can_place_) {
@@ -206,13 +206,13 @@ bool TFormStorage::RestorePlacement() {
   return applied;
 }
 
-void TFormStorage::SaveAtClose() {
+void PlacementStore::SaveAtClose() {
   if (!restored_) return;
   Save(false);
   saved_ = true;
 }
 
-bool TFormStorage::RestoreAtFirstShow(const TReport& report) {
+bool PlacementStore::RestoreAtFirstShow(const Report& report) {
   bool applied = false;
   try {
     applied = RestorePlacement();
@@ -224,7 +224,7 @@ bool TFormStorage::RestoreAtFirstShow(const TReport& report) {
   return applied;
 }
 
-void TFormStorage::SaveAtClose(const TReport& report) {
+void PlacementStore::SaveAtClose(const Report& report) {
   try {
     SaveAtClose();
   } catch (...) {
@@ -232,22 +232,22 @@ void TFormStorage::SaveAtClose(const TReport& report) {
   }
 }
 
-void TFormStorage::SaveAtDestroy() {
+void PlacementStore::SaveAtDestroy() {
   if (!restored_ || saved_) return;
   Save(true);
   saved_ = true;
 }
 
-void TFormStorage::Save(bool visible) {
-  const TIniFile file(path_);
+void PlacementStore::Save(bool visible) {
+  const IniFile file(path_);
   std::error_code ec;
   fs::create_directories(path_.parent_path().empty() ? fs::path(".") : path_.parent_path(), ec);
   // A file we cannot read is not replaced by one that lost its contents.
-  std::optional<TIniDocument> stored = file.ReadIfReadable();
-  if (!stored) throw EIniFileException(msg::Format(msg::kIniWriteError, file.DisplayName()));
-  TIniDocument& doc = *stored;
+  std::optional<IniDocument> stored = file.ReadIfReadable();
+  if (!stored) throw IniFileError(msg::Format(msg::kIniWriteError, file.DisplayName()));
+  IniDocument& doc = *stored;
 
-  TPlacementSnapshot snapshot;
+  PlacementSnapshot snapshot;
   snapshot.Screen = CurrentScreen();
   snapshot.ShowCmd = form_.isMinimized()   ? kShowMinimized
                      : form_.isMaximized() ? kShowMaximized

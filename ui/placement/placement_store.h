@@ -5,7 +5,7 @@
 //
 // The decisions (which key, the pixels-per-inch check, the start state) and
 // the exact keys a save writes are pure functions below, so they are tested
-// without a window; TFormStorage only gathers the window's values and applies
+// without a window; PlacementStore only gathers the window's values and applies
 // the result.
 #pragma once
 
@@ -26,24 +26,24 @@ class QWidget;
 
 inline constexpr char kPlacementSection[] = "TForm5";
 
-enum class TStartState { ssNormal, ssMinimized, ssMaximized };
+enum class WindowShowState { ssNormal, ssMinimized, ssMaximized };
 
 // What the screen looks like now.
-struct TScreenInfo {
+struct ScreenInfo {
   int Width = 0;
   int Height = 0;
   int PixelsPerInch = 96;
 };
 
-struct TRestoreDecision {
+struct RestoreDecision {
   std::optional<std::pair<int, int>> TopLeft;  // the frame's left and top
-  TStartState Start = TStartState::ssNormal;
+  WindowShowState Start = WindowShowState::ssNormal;
 };
 
 // Reads the placement keys of `section` as a restore uses them. Missing or
 // unreadable values fall back to the window's own placement.
-TRestoreDecision DecidePlacement(const TIniDocument& doc, const TScreenInfo& screen,
-                                 const char* section = kPlacementSection);
+RestoreDecision DecidePlacement(const IniDocument& doc, const ScreenInfo& screen,
+                                const char* section = kPlacementSection);
 
 // Parses "%d,%d,%d,%d"; nullopt unless it is exactly four integers.
 std::optional<std::array<int, 4>> ParseRect(std::string_view text);
@@ -51,10 +51,10 @@ std::optional<std::array<int, 4>> ParseRect(std::string_view text);
 // The screen-size suffix of the position keys: "(1024x768)".
 std::string ScreenSuffix(int width, int height);
 
-struct TPlacementSnapshot {
+struct PlacementSnapshot {
   int Flags = 0;
   int ShowCmd = 1;  // 1 normal, 2 minimised, 3 maximised
-  TScreenInfo Screen;
+  ScreenInfo Screen;
   std::array<int, 4> NormPos{};  // left, top, right, bottom of the frame
   // False where a window cannot learn where it is (Wayland).
   bool PositionKnown = true;
@@ -64,15 +64,15 @@ struct TPlacementSnapshot {
 // The keys of a save, in the order they are written. Without a known
 // position the position keys and the pixels per inch they go with are left
 // out, so that a position stored where it was known stays as it was.
-std::vector<std::pair<std::string, std::string>> PlacementKeys(const TPlacementSnapshot& snapshot);
+std::vector<std::pair<std::string, std::string>> PlacementKeys(const PlacementSnapshot& snapshot);
 
 // The default file: <config folder>/<executable name with extension .INI>.
 std::filesystem::path DefaultPlacementPath();
 
-class TFormStorage {
+class PlacementStore {
  public:
-  explicit TFormStorage(QWidget& form);
-  ~TFormStorage();
+  explicit PlacementStore(QWidget& form);
+  ~PlacementStore();
 
   // Replaces the default file (tests, or a program that wants another one).
   void SetIniPath(std::filesystem::path path);
@@ -81,13 +81,13 @@ class TFormStorage {
   // stored position and returns true if one was applied (the window then
   // skips centring). A file that cannot be read counts as missing.
   bool RestorePlacement();
-  bool StartMinimized() const { return start_ == TStartState::ssMinimized; }
-  TStartState StartState() const { return start_; }
+  bool StartMinimized() const { return start_ == WindowShowState::ssMinimized; }
+  WindowShowState StartState() const { return start_; }
   bool RestoreCompleted() const { return restored_; }
 
   // Save when the window closes ("Visible" 0), and at destruction if no save
   // has completed since the restore ("Visible" 1). Both do nothing unless
-  // the restore completed, and throw EIniFileException on failure, leaving
+  // the restore completed, and throw IniFileError on failure, leaving
   // the old file as it was: a file that is read-only, or that cannot be read
   // and so cannot be updated without losing its other sections, fails.
   void SaveAtClose();
@@ -100,9 +100,9 @@ class TFormStorage {
   // A save at close that fails is handed to `report` and the window closes
   // all the same; the store, which has not saved, tries once more at
   // destruction.
-  using TReport = std::function<void(std::exception_ptr)>;
-  bool RestoreAtFirstShow(const TReport& report);
-  void SaveAtClose(const TReport& report);
+  using Report = std::function<void(std::exception_ptr)>;
+  bool RestoreAtFirstShow(const Report& report);
+  void SaveAtClose(const Report& report);
 
   // Platforms where a program can neither place its windows nor learn where
   // they are (Wayland): the stored position is not applied, and a save leaves
@@ -111,7 +111,7 @@ class TFormStorage {
 
  private:
   void Save(bool visible);
-  TScreenInfo CurrentScreen() const;
+  ScreenInfo CurrentScreen() const;
   // The window's size of its own: its fixed size, if it has one.
   std::pair<int, int> OwnSize() const;
   void NoteNormalPlace();
@@ -125,5 +125,5 @@ class TFormStorage {
   bool can_place_ = true;
   bool restored_ = false;
   bool saved_ = false;
-  TStartState start_ = TStartState::ssNormal;
+  WindowShowState start_ = WindowShowState::ssNormal;
 };

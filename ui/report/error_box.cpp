@@ -15,8 +15,8 @@
 
 namespace {
 
-TErrorReporter& Reporter() {
-  static TErrorReporter reporter;
+ErrorReporter& Reporter() {
+  static ErrorReporter reporter;
   return reporter;
 }
 
@@ -41,7 +41,7 @@ QString TextOf(std::exception_ptr failure) {
 
 // A message box whose Ctrl+C copies caption, text and buttons, as the
 // system's message boxes do, so a user can paste the message into a report.
-class TMessageBox : public QMessageBox {
+class MessageBox : public QMessageBox {
  public:
   using QMessageBox::QMessageBox;
 
@@ -63,8 +63,8 @@ class TMessageBox : public QMessageBox {
 
 }  // namespace
 
-TErrorReporter SetErrorReporter(TErrorReporter reporter) {
-  TErrorReporter previous = std::move(Reporter());
+ErrorReporter SetErrorReporter(ErrorReporter reporter) {
+  ErrorReporter previous = std::move(Reporter());
   Reporter() = std::move(reporter);
   return previous;
 }
@@ -86,8 +86,8 @@ void ShowException(std::exception_ptr failure) noexcept {
     const QString text = TextOf(failure);
     if (g_boxDepth >= kMaxBoxDepth) return;
     ++g_boxDepth;
-    struct TDepthGuard {
-      ~TDepthGuard() { --g_boxDepth; }
+    struct DepthGuard {
+      ~DepthGuard() { --g_boxDepth; }
     } guard;
     const QString caption = ApplicationTitle();
     if (Reporter()) {
@@ -113,7 +113,7 @@ void AddOkButton(QMessageBox& box) {
 
 void ShowErrorBox(const QString& caption, const QString& text) {
   QPointer<QWidget> previous = QApplication::activeWindow();
-  TMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::NoButton);
+  MessageBox box(QMessageBox::Critical, caption, text, QMessageBox::NoButton);
   AddOkButton(box);
   box.setTextFormat(Qt::PlainText);  // paths in messages are no markup
   box.setWindowModality(Qt::ApplicationModal);
@@ -122,9 +122,9 @@ void ShowErrorBox(const QString& caption, const QString& text) {
 }
 
 void ShowAlreadyRunning(const QString& caption) {
-  TMessageBox box(QMessageBox::NoIcon, caption,
-                  QString::fromUtf8(msg::kAlreadyRunning.data(), qsizetype(msg::kAlreadyRunning.size())),
-                  QMessageBox::NoButton);
+  MessageBox box(QMessageBox::NoIcon, caption,
+                 QString::fromUtf8(msg::kAlreadyRunning.data(), qsizetype(msg::kAlreadyRunning.size())),
+                 QMessageBox::NoButton);
   AddOkButton(box);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);

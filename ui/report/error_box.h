@@ -12,10 +12,10 @@ class QEvent;
 
 // What shows a report; the default is the message box. Tests replace it to
 // read what would have been shown.
-using TErrorReporter = std::function<void(const QString& caption, const QString& text)>;
+using ErrorReporter = std::function<void(const QString& caption, const QString& text)>;
 
 // Installs `reporter` (an empty one restores the box) and returns the one before.
-TErrorReporter SetErrorReporter(TErrorReporter reporter);
+ErrorReporter SetErrorReporter(ErrorReporter reporter);
 
 // Reports `failure`: releases a mouse grab, shows the message (with
 // ErrorText's trailing "."), then re-activates the window that was active

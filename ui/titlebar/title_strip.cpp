@@ -73,7 +73,7 @@ bool MenusInJapanese(const QLocale& locale) { return locale.language() == QLocal
 
 // The texts the desktop's own window menus use.
 // clang-format off
-TWindowMenuTexts WindowMenuTexts(const QLocale& locale) {
+WindowMenuTextSet WindowMenuTexts(const QLocale& locale) {
   if (MenusInJapanese(locale)) {
     return {QString::fromUtf8("元のサイズに戻す(&R)"), QString::fromUtf8("移動(&M)"),
             QString::fromUtf8("サイズ変更(&S)"),       QString::fromUtf8("最小化(&N)"),
@@ -86,7 +86,7 @@ TWindowMenuTexts WindowMenuTexts(const QLocale& locale) {
 }
 // clang-format on
 
-TRxGradientCaption::TRxGradientCaption(QWidget& form) : QWidget(&form), form_(form) {
+TitleStrip::TitleStrip(QWidget& form) : QWidget(&form), form_(form) {
   setObjectName(QStringLiteral("RxGradientCaption1"));
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -121,9 +121,9 @@ TRxGradientCaption::TRxGradientCaption(QWidget& form) : QWidget(&form), form_(fo
   form_.installEventFilter(this);
 }
 
-QMenu* TRxGradientCaption::WindowMenu() {
+QMenu* TitleStrip::WindowMenu() {
   if (window_menu_) return window_menu_;
-  const TWindowMenuTexts texts = WindowMenuTexts(QLocale());
+  const WindowMenuTextSet texts = WindowMenuTexts(QLocale());
   window_menu_ = new QMenu(this);
   window_menu_->setObjectName(QStringLiteral("WindowMenu"));
   restore_action_ = window_menu_->addAction(texts.Restore);
@@ -138,7 +138,7 @@ QMenu* TRxGradientCaption::WindowMenu() {
   // The window is never resized or maximised, and is normal while it shows.
   for (QAction* action : {restore_action_, size_action_, maximize_action_}) action->setEnabled(false);
   // Queued: the menu is gone before the window moves, hides or closes.
-  connect(move_action_, &QAction::triggered, this, &TRxGradientCaption::StartMenuMove, Qt::QueuedConnection);
+  connect(move_action_, &QAction::triggered, this, &TitleStrip::StartMenuMove, Qt::QueuedConnection);
   connect(
       minimize_action_, &QAction::triggered, this, [this] { form_.showMinimized(); }, Qt::QueuedConnection);
   connect(
@@ -147,33 +147,31 @@ QMenu* TRxGradientCaption::WindowMenu() {
   return window_menu_;
 }
 
-QRect TRxGradientCaption::IconRect() const {
-  return {kMargin, (height() - kIconSize) / 2, kIconSize, kIconSize};
-}
+QRect TitleStrip::IconRect() const { return {kMargin, (height() - kIconSize) / 2, kIconSize, kIconSize}; }
 
-void TRxGradientCaption::ShowWindowMenu() {
+void TitleStrip::ShowWindowMenu() {
   icon_click_.invalidate();
   PopupWindowMenu(mapToGlobal(QPoint(0, height())));
 }
 
-void TRxGradientCaption::PopupWindowMenu(QPoint global) {
+void TitleStrip::PopupWindowMenu(QPoint global) {
   QMenu* menu = WindowMenu();
   menu->popup(global, menu->actions().value(0));
   // Keys go to the menu at once; no item is chosen yet.
   menu->setActiveAction(nullptr);
 }
 
-void TRxGradientCaption::StartMenuMove() {
+void TitleStrip::StartMenuMove() {
   // On X11 the manager moves the window by the keyboard (arrows, then
   // Return), as after Move in its own menus. Where only a press can start a
   // move (Wayland), the next press anywhere on the window starts it.
   x11::SyncPosition(form_);
-  if (x11::StartMove(form_, x11::TMoveKind::mkKeyboard, QCursor::pos())) return;
+  if (x11::StartMove(form_, x11::MoveKind::mkKeyboard, QCursor::pos())) return;
   move_armed_ = true;
   grabMouse(Qt::SizeAllCursor);
 }
 
-QToolButton* TRxGradientCaption::MakeButton(QStyle::StandardPixmap pixmap) {
+QToolButton* TitleStrip::MakeButton(QStyle::StandardPixmap pixmap) {
   auto* button = new QToolButton(this);
   button->setFocusPolicy(Qt::NoFocus);
   button->setProperty(kGlyphProperty, static_cast<int>(pixmap));
@@ -182,7 +180,7 @@ QToolButton* TRxGradientCaption::MakeButton(QStyle::StandardPixmap pixmap) {
 
 // The styles draw the glyphs black, for light faces: on a dark theme's face
 // they take the theme's button text colour instead.
-void TRxGradientCaption::SetButtonIcons() {
+void TitleStrip::SetButtonIcons() {
   if (close_button_ == nullptr) return;
   const QColor face = palette().color(QPalette::Active, QPalette::Button);
   const bool darkFace = ContrastRatio(face, Qt::black) < kTextContrast;
@@ -194,51 +192,47 @@ void TRxGradientCaption::SetButtonIcons() {
   }
 }
 
-void TRxGradientCaption::changeEvent(QEvent* event) {
+void TitleStrip::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) SetButtonIcons();
 }
 
-void TRxGradientCaption::SetFormCaption(const QString& caption) {
+void TitleStrip::SetFormCaption(const QString& caption) {
   caption_ = caption;
   update();
 }
 
-QString TRxGradientCaption::FormCaption() const {
-  return caption_.isEmpty() ? form_.windowTitle() : caption_;
-}
+QString TitleStrip::FormCaption() const { return caption_.isEmpty() ? form_.windowTitle() : caption_; }
 
-bool TRxGradientCaption::IsCaptionActive() const { return form_.isActiveWindow(); }
+bool TitleStrip::IsCaptionActive() const { return form_.isActiveWindow(); }
 
-TCaptionColors TRxGradientCaption::Colors() const { return CaptionColors(palette(), IsCaptionActive()); }
+CaptionColorSet TitleStrip::Colors() const { return CaptionColors(palette(), IsCaptionActive()); }
 
-QSize TRxGradientCaption::sizeHint() const {
+QSize TitleStrip::sizeHint() const {
   const QFontMetrics metrics(caption_font_);
   const int height = std::max(kMinHeight, metrics.height() + 6);
   return {height * 3 + kIconSize + metrics.horizontalAdvance(FormCaption()), height};
 }
 
 // Buttons a little smaller than the strip, slightly wider than high.
-int TRxGradientCaption::ButtonHeight() const { return height() - 6; }
-int TRxGradientCaption::ButtonWidth() const { return ButtonHeight() + 2; }
+int TitleStrip::ButtonHeight() const { return height() - 6; }
+int TitleStrip::ButtonWidth() const { return ButtonHeight() + 2; }
 
 // Computed rather than read from the buttons: a hidden strip gets its
 // resize event only when shown, and painting must not wait for that.
-int TRxGradientCaption::GradientRight() const {
-  return std::max(0, width() - kMargin - 3 * ButtonWidth() - kMargin);
-}
+int TitleStrip::GradientRight() const { return std::max(0, width() - kMargin - 3 * ButtonWidth() - kMargin); }
 
-QRect TRxGradientCaption::TextRect() const {
+QRect TitleStrip::TextRect() const {
   const int left = kMargin + kIconSize + kTextGap;
   const int right = GradientRight() - kTextGap;
   return {left, 0, std::max(0, right - left), height()};
 }
 
-QString TRxGradientCaption::DisplayedCaption() const {
+QString TitleStrip::DisplayedCaption() const {
   return ElideWithDots(FormCaption(), QFontMetrics(caption_font_), TextRect().width());
 }
 
-QString TRxGradientCaption::ElideWithDots(const QString& text, const QFontMetrics& metrics, int width) {
+QString TitleStrip::ElideWithDots(const QString& text, const QFontMetrics& metrics, int width) {
   if (metrics.horizontalAdvance(text) <= width) return text;
   // Three ASCII periods, as the caption has always shown them (Qt's own
   // eliding would give the single "…" character).
@@ -251,7 +245,7 @@ QString TRxGradientCaption::ElideWithDots(const QString& text, const QFontMetric
   return dots;
 }
 
-void TRxGradientCaption::LayoutButtons() {
+void TitleStrip::LayoutButtons() {
   const int w = ButtonWidth();
   const int h = ButtonHeight();
   const int top = (height() - h) / 2;
@@ -265,12 +259,12 @@ void TRxGradientCaption::LayoutButtons() {
   }
 }
 
-void TRxGradientCaption::resizeEvent(QResizeEvent* event) {
+void TitleStrip::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   LayoutButtons();
 }
 
-bool TRxGradientCaption::eventFilter(QObject* watched, QEvent* event) {
+bool TitleStrip::eventFilter(QObject* watched, QEvent* event) {
   // The second click of a double-click on the icon lands outside the menu
   // that the first one opened: it closes the window.
   if (watched == window_menu_ && event->type() == QEvent::MouseButtonPress && icon_click_.isValid()) {
@@ -299,10 +293,10 @@ bool TRxGradientCaption::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void TRxGradientCaption::paintEvent(QPaintEvent*) {
+void TitleStrip::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const int h = height();
-  const TCaptionColors colors = Colors();
+  const CaptionColorSet colors = Colors();
   if (IsCaptionActive()) {
     const QColor& from = colors.From;
     const QColor& to = colors.To;
@@ -331,7 +325,7 @@ void TRxGradientCaption::paintEvent(QPaintEvent*) {
   painter.drawText(TextRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, DisplayedCaption());
 }
 
-void TRxGradientCaption::mousePressEvent(QMouseEvent* event) {
+void TitleStrip::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {
     icon_click_.invalidate();
     PopupWindowMenu(event->globalPosition().toPoint());
@@ -365,7 +359,7 @@ void TRxGradientCaption::mousePressEvent(QMouseEvent* event) {
   // Elsewhere the desktop moves the window where it can (Wayland); failing
   // that, the strip follows the mouse itself.
   const std::optional<QPoint> origin = x11::SyncPosition(form_);
-  if (x11::StartMove(form_, x11::TMoveKind::mkPointer, global)) {
+  if (x11::StartMove(form_, x11::MoveKind::mkPointer, global)) {
     event->accept();
     return;
   }
@@ -376,7 +370,7 @@ void TRxGradientCaption::mousePressEvent(QMouseEvent* event) {
   event->accept();
 }
 
-void TRxGradientCaption::mouseMoveEvent(QMouseEvent* event) {
+void TitleStrip::mouseMoveEvent(QMouseEvent* event) {
   if (drag_offset_ && (event->buttons() & Qt::LeftButton)) {
     form_.move(event->globalPosition().toPoint() - *drag_offset_);
     event->accept();
@@ -387,7 +381,7 @@ void TRxGradientCaption::mouseMoveEvent(QMouseEvent* event) {
 
 // Reached where the menu did not open in between (a menu already open takes
 // the second click itself, see eventFilter).
-void TRxGradientCaption::mouseDoubleClickEvent(QMouseEvent* event) {
+void TitleStrip::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && IconRect().contains(event->position().toPoint())) {
     if (window_menu_) window_menu_->hide();
     form_.close();
@@ -397,7 +391,7 @@ void TRxGradientCaption::mouseDoubleClickEvent(QMouseEvent* event) {
   QWidget::mouseDoubleClickEvent(event);
 }
 
-void TRxGradientCaption::mouseReleaseEvent(QMouseEvent* event) {
+void TitleStrip::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) drag_offset_.reset();
   QWidget::mouseReleaseEvent(event);
 }

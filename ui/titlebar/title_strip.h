@@ -32,16 +32,16 @@ class QToolButton;
 bool MenusInJapanese(const QLocale& locale);
 
 // The window menu's texts, with their mnemonics, in the desktop's language.
-struct TWindowMenuTexts {
+struct WindowMenuTextSet {
   QString Restore, Move, Size, Minimize, Maximize, Close, CloseShortcut;
 };
-TWindowMenuTexts WindowMenuTexts(const QLocale& locale);
+WindowMenuTextSet WindowMenuTexts(const QLocale& locale);
 
 // The icon of a caption button: the style's glyph, read without loading the
 // image-format plugins where the style is one of Qt's own.
 QIcon TitleBarIcon(const QStyle& style, QStyle::StandardPixmap glyph, const QWidget* widget);
 
-class TRxGradientCaption : public QWidget {
+class TitleStrip : public QWidget {
   Q_OBJECT
 
  public:
@@ -49,14 +49,14 @@ class TRxGradientCaption : public QWidget {
 
   // form: the top-level window whose caption this is; the strip is its child.
   // Qt drops the event filter on the window by itself when the strip goes.
-  explicit TRxGradientCaption(QWidget& form);
+  explicit TitleStrip(QWidget& form);
 
   // The text drawn in the strip; the window's title when left empty.
   void SetFormCaption(const QString& caption);
   QString FormCaption() const;
 
   // Colours as painted now.
-  TCaptionColors Colors() const;
+  CaptionColorSet Colors() const;
 
   // The caption text as it fits the strip's current width.
   QString DisplayedCaption() const;
@@ -72,12 +72,12 @@ class TRxGradientCaption : public QWidget {
   // Restore, Size and Maximise are shown disabled: the window has one size.
   // Built at first use, not with the strip: most runs never open it.
   QMenu* WindowMenu();
-  QAction* RestoreAction() { return MenuAction(&TRxGradientCaption::restore_action_); }
-  QAction* MoveAction() { return MenuAction(&TRxGradientCaption::move_action_); }
-  QAction* SizeAction() { return MenuAction(&TRxGradientCaption::size_action_); }
-  QAction* MinimizeAction() { return MenuAction(&TRxGradientCaption::minimize_action_); }
-  QAction* MaximizeAction() { return MenuAction(&TRxGradientCaption::maximize_action_); }
-  QAction* CloseAction() { return MenuAction(&TRxGradientCaption::close_action_); }
+  QAction* RestoreAction() { return MenuAction(&TitleStrip::restore_action_); }
+  QAction* MoveAction() { return MenuAction(&TitleStrip::move_action_); }
+  QAction* SizeAction() { return MenuAction(&TitleStrip::size_action_); }
+  QAction* MinimizeAction() { return MenuAction(&TitleStrip::minimize_action_); }
+  QAction* MaximizeAction() { return MenuAction(&TitleStrip::maximize_action_); }
+  QAction* CloseAction() { return MenuAction(&TitleStrip::close_action_); }
   // Opens the menu below the icon (Alt+Space, a click on the icon).
   void ShowWindowMenu();
   // Where the small icon is drawn, in the strip's coordinates.
@@ -96,7 +96,7 @@ class TRxGradientCaption : public QWidget {
  private:
   void PopupWindowMenu(QPoint global);
   // One of the window menu's actions, the menu built first if need be.
-  QAction* MenuAction(QAction* TRxGradientCaption::*action) {
+  QAction* MenuAction(QAction* TitleStrip::*action) {
     WindowMenu();
     return this->*action;
   }

@@ -5,7 +5,7 @@
 #include "ui/titlebar/title_strip.h"
 
 // clang-format off
-TCalculatorMenuTexts CalculatorMenuTexts(const QLocale& locale) {
+CalculatorMenuTextSet CalculatorMenuTexts(const QLocale& locale) {
   if (MenusInJapanese(locale)) {
     return {QString::fromUtf8("コピー(&C)"),           QString::fromUtf8("貼り付け(&P)"), QStringLiteral("Ctrl+V"),
             QString::fromUtf8("画像を読み込む(&L)..."), QString::fromUtf8("既定の画像(&D)"),
@@ -19,9 +19,9 @@ TCalculatorMenuTexts CalculatorMenuTexts(const QLocale& locale) {
 }
 // clang-format on
 
-TCalculatorMenu::TCalculatorMenu(QWidget* parent) : QMenu(parent) {
+CalculatorContextMenu::CalculatorContextMenu(QWidget* parent) : QMenu(parent) {
   setObjectName(QStringLiteral("CalculatorMenu"));
-  const TCalculatorMenuTexts texts = CalculatorMenuTexts(QLocale());
+  const CalculatorMenuTextSet texts = CalculatorMenuTexts(QLocale());
   Copy = addAction(texts.Copy);
   // After a tab, the text is drawn as the item's shortcut; the key itself is
   // the window's, which has the calculator see it first.

@@ -17,33 +17,33 @@
 
 namespace {
 
-using KeyMember = TSpeedButton* TForm5::*;
-using LabelMember = TLabel* TForm5::*;
+using KeyMember = KeyButton* CalculatorWindow::*;
+using LabelMember = TextLabel* CalculatorWindow::*;
 
 // Index 0 stands for "no control", so that numbers index directly.
 // clang-format off
 constexpr std::array<KeyMember, 30> kKeyMembers{
     nullptr,
-    &TForm5::SpeedButton1, &TForm5::SpeedButton2, &TForm5::SpeedButton3, &TForm5::SpeedButton4,
-    &TForm5::SpeedButton5, &TForm5::SpeedButton6, &TForm5::SpeedButton7, &TForm5::SpeedButton8,
-    &TForm5::SpeedButton9, &TForm5::SpeedButton10, &TForm5::SpeedButton11, &TForm5::SpeedButton12,
-    &TForm5::SpeedButton13, &TForm5::SpeedButton14, &TForm5::SpeedButton15, &TForm5::SpeedButton16,
-    &TForm5::SpeedButton17, &TForm5::SpeedButton18, &TForm5::SpeedButton19, &TForm5::SpeedButton20,
-    &TForm5::SpeedButton21, &TForm5::SpeedButton22, &TForm5::SpeedButton23, &TForm5::SpeedButton24,
-    &TForm5::SpeedButton25, &TForm5::SpeedButton26, &TForm5::SpeedButton27, &TForm5::SpeedButton28,
-    &TForm5::SpeedButton29};
+    &CalculatorWindow::Digit1Key, &CalculatorWindow::Digit2Key, &CalculatorWindow::Digit3Key, &CalculatorWindow::Digit4Key,
+    &CalculatorWindow::Digit5Key, &CalculatorWindow::Digit6Key, &CalculatorWindow::Digit7Key, &CalculatorWindow::Digit8Key,
+    &CalculatorWindow::Digit9Key, &CalculatorWindow::Digit0Key, &CalculatorWindow::EqualsKey, &CalculatorWindow::PointKey,
+    &CalculatorWindow::DivideKey, &CalculatorWindow::MultiplyKey, &CalculatorWindow::SubtractKey, &CalculatorWindow::AddKey,
+    &CalculatorWindow::ClearEntryKey, &CalculatorWindow::AllClearKey, &CalculatorWindow::BackspaceKey, &CalculatorWindow::PictureKey,
+    &CalculatorWindow::MemoryAddKey, &CalculatorWindow::MemorySubtractKey, &CalculatorWindow::MemoryRecallKey, &CalculatorWindow::MemoryClearKey,
+    &CalculatorWindow::ChangeSignKey, &CalculatorWindow::HelpKey, &CalculatorWindow::ColorKey, &CalculatorWindow::LoadKey,
+    &CalculatorWindow::DefaultKey};
 constexpr std::array<LabelMember, 38> kLabelMembers{
     nullptr,
-    &TForm5::Label1, &TForm5::Label2, &TForm5::Label3, &TForm5::Label4,
-    &TForm5::Label5, &TForm5::Label6, &TForm5::Label7, &TForm5::Label8,
-    &TForm5::Label9, &TForm5::Label10, &TForm5::Label11, &TForm5::Label12,
-    &TForm5::Label13, &TForm5::Label14, &TForm5::Label15, &TForm5::Label16,
-    &TForm5::Label17, &TForm5::Label18, &TForm5::Label19, &TForm5::Label20,
-    &TForm5::Label21, &TForm5::Label22, &TForm5::Label23, &TForm5::Label24,
-    &TForm5::Label25, &TForm5::Label26, &TForm5::Label27, &TForm5::Label28,
-    &TForm5::Label29, &TForm5::Label30, &TForm5::Label31, &TForm5::Label32,
-    &TForm5::Label33, &TForm5::Label34, &TForm5::Label35, &TForm5::Label36,
-    &TForm5::Label37};
+    &CalculatorWindow::MainDisplay, &CalculatorWindow::OperatorDisplay, &CalculatorWindow::MemoryDisplay, &CalculatorWindow::HelpLabel4,
+    &CalculatorWindow::HelpLabel5, &CalculatorWindow::HelpLabel6, &CalculatorWindow::HelpLabel7, &CalculatorWindow::HelpLabel8,
+    &CalculatorWindow::HelpLabel9, &CalculatorWindow::HelpLabel10, &CalculatorWindow::HelpLabel11, &CalculatorWindow::HelpLabel12,
+    &CalculatorWindow::HelpLabel13, &CalculatorWindow::HelpLabel14, &CalculatorWindow::HelpLabel15, &CalculatorWindow::HelpLabel16,
+    &CalculatorWindow::HelpLabel17, &CalculatorWindow::HelpLabel18, &CalculatorWindow::HelpLabel19, &CalculatorWindow::HelpLabel20,
+    &CalculatorWindow::HelpLabel21, &CalculatorWindow::HelpLabel22, &CalculatorWindow::HelpLabel23, &CalculatorWindow::HelpLabel24,
+    &CalculatorWindow::HelpLabel25, &CalculatorWindow::HelpLabel26, &CalculatorWindow::HelpLabel27, &CalculatorWindow::HelpLabel28,
+    &CalculatorWindow::HelpLabel29, &CalculatorWindow::HelpLabel30, &CalculatorWindow::HelpLabel31, &CalculatorWindow::HelpLabel32,
+    &CalculatorWindow::HelpLabel33, &CalculatorWindow::HelpLabel34, &CalculatorWindow::HelpLabel35, &CalculatorWindow::HelpLabel36,
+    &CalculatorWindow::HelpLabel37};
 // clang-format on
 
 QFont CaptionFont(int fontHeight) {
@@ -60,7 +60,7 @@ QFont CaptionFont(int fontHeight) {
 // (minimise and close, never maximise); it stays a normal top-level window,
 // with its entry in the task bar. No CustomizeWindowHint: together with the
 // button hints Qt would take that as a request for a frame.
-TForm5::TForm5(QWidget* parent)
+CalculatorWindow::CalculatorWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
   setObjectName("Form5");
@@ -77,22 +77,22 @@ TForm5::TForm5(QWidget* parent)
   BuildControls();
   ApplyThemeColors();
 
-  ExecuteColorDialog = [this](TColor initial) { return RunColorDialog(initial); };
+  ExecuteColorDialog = [this](ColorCode initial) { return RunColorDialog(initial); };
 
   // The placement's failures are reported; the window shows and closes all the same.
-  const TFormStorage::TReport report = [this](std::exception_ptr failure) { ReportFailure(failure); };
-  RestorePlacementHook = [this, report] { PlacementApplied = FormStorage1.RestoreAtFirstShow(report); };
-  SaveOnCloseHook = [this, report] { FormStorage1.SaveAtClose(report); };
-  SaveOnDestroyHook = [this] { FormStorage1.SaveAtDestroy(); };
+  const PlacementStore::Report report = [this](std::exception_ptr failure) { ReportFailure(failure); };
+  RestorePlacementHook = [this, report] { PlacementApplied = Placement.RestoreAtFirstShow(report); };
+  SaveOnCloseHook = [this, report] { Placement.SaveAtClose(report); };
+  SaveOnDestroyHook = [this] { Placement.SaveAtDestroy(); };
 }
 
-TForm5::~TForm5() {
+CalculatorWindow::~CalculatorWindow() {
   hide();
   RunDestroyStep(SaveOnDestroyHook);
-  RunDestroyStep([this] { FormDestroy(this); });
+  RunDestroyStep([this] { WindowDestroy(this); });
 }
 
-void TForm5::RunDestroyStep(const std::function<void()>& step) noexcept {
+void CalculatorWindow::RunDestroyStep(const std::function<void()>& step) noexcept {
   if (!step) return;
   try {
     step();
@@ -101,7 +101,7 @@ void TForm5::RunDestroyStep(const std::function<void()>& step) noexcept {
   }
 }
 
-void TForm5::ReportFailure(std::exception_ptr failure) noexcept {
+void CalculatorWindow::ReportFailure(std::exception_ptr failure) noexcept {
   if (!ReportFailureHook) return;
   try {
     ReportFailureHook(failure);
@@ -113,15 +113,15 @@ void TForm5::ReportFailure(std::exception_ptr failure) noexcept {
 // The one place that decides the window's geometry: the frame layout holds
 // the title bar and Client at its fixed size inside the border, and fixes the
 // window to the layout's size.
-void TForm5::BuildFrame() {
+void CalculatorWindow::BuildFrame() {
   frame_layout_ = new QVBoxLayout(this);
   frame_layout_->setContentsMargins(kBorderWidth, kBorderWidth, kBorderWidth, kBorderWidth);
   frame_layout_->setSpacing(0);
   frame_layout_->setSizeConstraint(QLayout::SetFixedSize);
-  RxGradientCaption1 = new TRxGradientCaption(*this);
+  TitleBar = new TitleStrip(*this);
   x11::SyncPositionOnActivation(*this);
-  RxGradientCaption1->SetFormCaption(ProgramTitle());
-  frame_layout_->addWidget(RxGradientCaption1);
+  TitleBar->SetFormCaption(ProgramTitle());
+  frame_layout_->addWidget(TitleBar);
   Client = new QWidget(this);
   Client->setObjectName("Client");
   Client->setFixedSize(layout::kClientWidth, layout::kClientHeight);
@@ -129,21 +129,21 @@ void TForm5::BuildFrame() {
   frame_layout_->activate();
 }
 
-void TForm5::BuildControls() {
-  const layout::TImageSpec& background = layout::kBackgroundImage;
-  Image1 = new TImage(Client);
-  Image1->setObjectName(QStringLiteral("Image%1").arg(background.Number));
-  Image1->setGeometry(background.Left, background.Top, background.Width, background.Height);
-  SetAccessibleTexts(Image1, background.AccessibleName);
+void CalculatorWindow::BuildControls() {
+  const layout::ImageSpec& background = layout::kBackgroundImage;
+  Background = new BackgroundImage(Client);
+  Background->setObjectName(QStringLiteral("Image%1").arg(background.Number));
+  Background->setGeometry(background.Left, background.Top, background.Width, background.Height);
+  SetAccessibleTexts(Background, background.AccessibleName);
 
-  for (const layout::TControlSpec& entry : layout::kClientControls) BuildControl(entry, Client);
+  for (const layout::ControlSpec& entry : layout::kClientControls) BuildControl(entry, Client);
   StartupMark("keys");
 
-  const layout::TImageSpec& jpeg = layout::kJpegImage;
-  Image2 = new QWidget(Client);
-  Image2->setObjectName(QStringLiteral("Image%1").arg(jpeg.Number));
-  Image2->setGeometry(jpeg.Left, jpeg.Top, jpeg.Width, jpeg.Height);
-  Image2->hide();
+  const layout::ImageSpec& jpeg = layout::kJpegImage;
+  JpegImage = new QWidget(Client);
+  JpegImage->setObjectName(QStringLiteral("Image%1").arg(jpeg.Number));
+  JpegImage->setGeometry(jpeg.Left, jpeg.Top, jpeg.Width, jpeg.Height);
+  JpegImage->hide();
 
   BuildDisplays();
   StartupMark("displays");
@@ -151,11 +151,11 @@ void TForm5::BuildControls() {
   StartupMark("help panel");
 }
 
-QWidget* TForm5::BuildControl(const layout::TControlSpec& entry, QWidget* parent) {
+QWidget* CalculatorWindow::BuildControl(const layout::ControlSpec& entry, QWidget* parent) {
   QWidget* control = nullptr;
   switch (entry.Kind) {
-    case layout::TControlKind::ckSpeedButton: {
-      auto* key = new TSpeedButton(parent);
+    case layout::ControlKind::ckKey: {
+      auto* key = new KeyButton(parent);
       key->setText(QString::fromUtf8(entry.Caption));
       key->Tag = entry.Tag;
       key->SetFontColor(entry.FontColor);
@@ -163,21 +163,21 @@ QWidget* TForm5::BuildControl(const layout::TControlSpec& entry, QWidget* parent
       control = key;
       break;
     }
-    case layout::TControlKind::ckLabel: {
-      auto* label = new TLabel(parent);
+    case layout::ControlKind::ckLabel: {
+      auto* label = new TextLabel(parent);
       label->SetCaption(QString::fromUtf8(entry.Caption));
       label->SetFontColor(entry.FontColor);
       this->*kLabelMembers.at(static_cast<size_t>(entry.Number)) = label;
       control = label;
       break;
     }
-    case layout::TControlKind::ckButton: {
-      auto* button = new TButton(parent);
+    case layout::ControlKind::ckButton: {
+      auto* button = new OkButton(parent);
       button->setText(QString::fromUtf8(entry.Caption));
       button->Tag = entry.Tag;
       button->setDefault(true);
-      Button1 = button;
-      button1_font_color_ = entry.FontColor;
+      HelpOkButton = button;
+      help_ok_font_color_ = entry.FontColor;
       control = button;
       break;
     }
@@ -188,14 +188,14 @@ QWidget* TForm5::BuildControl(const layout::TControlSpec& entry, QWidget* parent
   SetAccessibleTexts(control, entry.AccessibleName, entry.AccessibleDescription);
 
   if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-    void (TForm5::*handler)(QObject*) = nullptr;
+    void (CalculatorWindow::*handler)(QObject*) = nullptr;
     switch (entry.Handler) {
-      case layout::THandlerKind::hkNone: break;
-      case layout::THandlerKind::hkGeneal: handler = &TForm5::SpeedButtonGenealClick; break;
-      case layout::THandlerKind::hkBK: handler = &TForm5::SpeedButtonBKClick; break;
-      case layout::THandlerKind::hkColor: handler = &TForm5::SpeedButtonColorClick; break;
-      case layout::THandlerKind::hkLoad: handler = &TForm5::SpeedButtonLoadClick; break;
-      case layout::THandlerKind::hkFavorite: handler = &TForm5::SpeedButtonFavoriteClick; break;
+      case layout::HandlerKind::hkNone: break;
+      case layout::HandlerKind::hkCalculatorKey: handler = &CalculatorWindow::CalculatorKeyClick; break;
+      case layout::HandlerKind::hkPictureKey: handler = &CalculatorWindow::PictureKeyClick; break;
+      case layout::HandlerKind::hkColorKey: handler = &CalculatorWindow::ColorKeyClick; break;
+      case layout::HandlerKind::hkLoadKey: handler = &CalculatorWindow::LoadKeyClick; break;
+      case layout::HandlerKind::hkDefaultKey: handler = &CalculatorWindow::DefaultKeyClick; break;
     }
     if (handler)
       connect(button, &QAbstractButton::clicked, this,
@@ -204,82 +204,82 @@ QWidget* TForm5::BuildControl(const layout::TControlSpec& entry, QWidget* parent
   return control;
 }
 
-void TForm5::BuildDisplays() {
+void CalculatorWindow::BuildDisplays() {
   // The operator indicator shows the picture around its text and keeps its
   // left edge where its text grows or shrinks.
-  Label2->SetTransparent(true);
-  Label2->SetAutoSize(true);
+  OperatorDisplay->SetTransparent(true);
+  OperatorDisplay->SetAutoSize(true);
 
-  for (const layout::TDisplaySpec& display : layout::kDisplays) {
-    auto* panel = new TPanel(Client);
+  for (const layout::DisplaySpec& display : layout::kDisplays) {
+    auto* panel = new BevelPanel(Client);
     panel->setObjectName(QStringLiteral("Panel%1").arg(display.Panel.Number));
     panel->setGeometry(display.Panel.Left, display.Panel.Top, display.Panel.Width, display.Panel.Height);
     panel->SetBevels(display.Panel.BevelOuter, display.Panel.BevelInner);
     SetAccessibleTexts(panel, display.Panel.AccessibleName, display.Panel.AccessibleDescription);
-    (display.Panel.Number == 1 ? Panel1 : Panel2) = panel;
-    auto* label = static_cast<TLabel*>(BuildControl(display.Label, panel));
+    (display.Panel.Number == 1 ? MainDisplayPanel : MemoryDisplayPanel) = panel;
+    auto* label = static_cast<TextLabel*>(BuildControl(display.Label, panel));
     label->SetColor(clWhite);
-    label->SetAlignment(TAlignment::taRightJustify);
+    label->SetAlignment(Alignment::taRightJustify);
   }
   // The keys go to the window itself; a screen reader is told the main
   // display has the focus, so that it reads the number there.
-  MakeScreenReaderFocus(Label1);
+  MakeScreenReaderFocus(MainDisplay);
 }
 
-void TForm5::BuildHelpPanel() {
-  const layout::TPanelSpec& entry = layout::kHelpPanel;
-  Panel3 = new TPanel(Client);
-  Panel3->setObjectName("Panel3");
-  Panel3->setGeometry(entry.Left, entry.Top, entry.Width, entry.Height);
-  Panel3->SetBevels(entry.BevelOuter, entry.BevelInner);
-  Panel3->SetColor(clBtnFace);
-  SetAccessibleTexts(Panel3, entry.AccessibleName, entry.AccessibleDescription);
-  for (const layout::TControlSpec& control : layout::kHelpPanelControls) {
-    QWidget* widget = BuildControl(control, Panel3);
-    if (auto* label = dynamic_cast<TLabel*>(widget)) label->SetColor(clBtnFace);
+void CalculatorWindow::BuildHelpPanel() {
+  const layout::PanelSpec& entry = layout::kHelpPanel;
+  HelpPanel = new BevelPanel(Client);
+  HelpPanel->setObjectName("Panel3");
+  HelpPanel->setGeometry(entry.Left, entry.Top, entry.Width, entry.Height);
+  HelpPanel->SetBevels(entry.BevelOuter, entry.BevelInner);
+  HelpPanel->SetColor(clBtnFace);
+  SetAccessibleTexts(HelpPanel, entry.AccessibleName, entry.AccessibleDescription);
+  for (const layout::ControlSpec& control : layout::kHelpPanelControls) {
+    QWidget* widget = BuildControl(control, HelpPanel);
+    if (auto* label = dynamic_cast<TextLabel*>(widget)) label->SetColor(clBtnFace);
   }
-  Panel3->setVisible(entry.Visible);
+  HelpPanel->setVisible(entry.Visible);
 }
 
-TSpeedButton* TForm5::SpeedButtonByNumber(int number) const {
+KeyButton* CalculatorWindow::KeyByNumber(int number) const {
   if (number < 1 || number >= static_cast<int>(kKeyMembers.size())) return nullptr;
   return this->*kKeyMembers[static_cast<size_t>(number)];
 }
 
-std::vector<TSpeedButton*> TForm5::KeysOf(layout::TKeyGroup group) const {
-  std::vector<TSpeedButton*> keys;
-  for (const layout::TControlSpec& entry : layout::kClientControls) {
-    if (entry.Kind == layout::TControlKind::ckSpeedButton && entry.Group == group)
-      keys.push_back(SpeedButtonByNumber(entry.Number));
+std::vector<KeyButton*> CalculatorWindow::KeysOf(layout::KeyGroup group) const {
+  std::vector<KeyButton*> keys;
+  for (const layout::ControlSpec& entry : layout::kClientControls) {
+    if (entry.Kind == layout::ControlKind::ckKey && entry.Group == group)
+      keys.push_back(KeyByNumber(entry.Number));
   }
   return keys;
 }
 
-TLabel* TForm5::LabelByNumber(int number) const {
+TextLabel* CalculatorWindow::LabelByNumber(int number) const {
   if (number < 1 || number >= static_cast<int>(kLabelMembers.size())) return nullptr;
   return this->*kLabelMembers[static_cast<size_t>(number)];
 }
 
-bool TForm5::HelpPanelShown() const { return !Panel3->isHidden(); }
+bool CalculatorWindow::HelpPanelShown() const { return !HelpPanel->isHidden(); }
 
 // isHidden rather than isVisible: the mode holds before the window is shown too.
-bool TForm5::PictureMode() const { return !Image1->isHidden(); }
+bool CalculatorWindow::PictureMode() const { return !Background->isHidden(); }
 
 // The colours the theme gives the window itself and OK, resolved so that
 // the texts on them stay readable; the controls resolve theirs as they paint.
-void TForm5::ApplyThemeColors() {
+void CalculatorWindow::ApplyThemeColors() {
   setPalette(WindowPalette());
-  if (Button1 != nullptr) Button1->setPalette(ButtonPalette(button1_font_color_));
+  if (HelpOkButton != nullptr) HelpOkButton->setPalette(ButtonPalette(help_ok_font_color_));
   for (QWidget* control : findChildren<QWidget*>()) control->update();
 }
 
-void TForm5::PrepareFirstPaint() {
+void CalculatorWindow::PrepareFirstPaint() {
   // Only what draws text or styled shapes: the picture and the plain
   // containers have nothing to prepare. Each is painted without its
   // children, which get their own turn.
   QList<QWidget*> controls;
   for (QWidget* control : findChildren<QWidget*>()) {
-    if (control != Image1 && control != Client && control->isVisibleTo(this)) controls.push_back(control);
+    if (control != Background && control != Client && control->isVisibleTo(this)) controls.push_back(control);
   }
   QSize largest;
   for (const QWidget* control : controls) largest = largest.expandedTo(control->size());
@@ -290,7 +290,7 @@ void TForm5::PrepareFirstPaint() {
   for (QWidget* control : controls) control->render(&scratch, QPoint(), QRegion(), QWidget::RenderFlags());
 }
 
-void TForm5::CenterOnScreen() {
+void CalculatorWindow::CenterOnScreen() {
   frame_layout_->activate();
   const QScreen* screen = this->screen();
   if (!screen) screen = QGuiApplication::primaryScreen();

@@ -4,8 +4,8 @@
 // to the calculator core as one command code, and backs the core's display
 // with its labels and its help panel.
 //
-// Structure: TForm5 is a frameless top-level widget that draws its own thin
-// border; inside it the gradient title bar `RxGradientCaption1` lies above
+// Structure: CalculatorWindow is a frameless top-level widget that draws its own thin
+// border; inside it the gradient title bar `TitleBar` lies above
 // `Client` (380 x 296), which parents every control. calculator_window.cpp builds the
 // window from the layout tables and takes it down; calculator_window_handlers.cpp holds
 // every handler of its events.
@@ -35,61 +35,61 @@ class QContextMenuEvent;
 class QDropEvent;
 class QKeyEvent;
 class QVBoxLayout;
-class TCalculatorMenu;
-class TRxGradientCaption;
+class CalculatorContextMenu;
+class TitleStrip;
 
 namespace layout {
-struct TControlSpec;
-enum class TKeyGroup : uint8_t;
+struct ControlSpec;
+enum class KeyGroup : uint8_t;
 }  // namespace layout
 
-class TForm5 : public QWidget, public TCalcDisplay {
+class CalculatorWindow : public QWidget, public CalcDisplay {
   Q_OBJECT
 
  public:
-  explicit TForm5(QWidget* parent = nullptr);
-  ~TForm5() override;
+  explicit CalculatorWindow(QWidget* parent = nullptr);
+  ~CalculatorWindow() override;
 
   // The controls of the form, bottom to top.
   QWidget* Client = nullptr;
-  TImage* Image1 = nullptr;   // the background picture; paints nothing until a picture is drawn
-  QWidget* Image2 = nullptr;  // hidden, never shown; its picture is Image2Picture
-  TJpegHolder Image2Picture;  // the last JPEG picture loaded, or nothing
-  TOpenPictureDialog OpenPictureDialog1;
-  TPanel *Panel1 = nullptr, *Panel2 = nullptr, *Panel3 = nullptr;
+  BackgroundImage* Background = nullptr;  // the background picture; paints nothing until a picture is drawn
+  QWidget* JpegImage = nullptr;           // hidden, never shown; its picture is LastJpegPicture
+  JpegHolder LastJpegPicture;             // the last JPEG picture loaded, or nothing
+  OpenPictureDialog PictureDialog;
+  BevelPanel *MainDisplayPanel = nullptr, *MemoryDisplayPanel = nullptr, *HelpPanel = nullptr;
   // clang-format off
-  TSpeedButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr, *SpeedButton4 = nullptr,
-      *SpeedButton5 = nullptr, *SpeedButton6 = nullptr, *SpeedButton7 = nullptr, *SpeedButton8 = nullptr,
-      *SpeedButton9 = nullptr, *SpeedButton10 = nullptr, *SpeedButton11 = nullptr, *SpeedButton12 = nullptr,
-      *SpeedButton13 = nullptr, *SpeedButton14 = nullptr, *SpeedButton15 = nullptr, *SpeedButton16 = nullptr,
-      *SpeedButton17 = nullptr, *SpeedButton18 = nullptr, *SpeedButton19 = nullptr, *SpeedButton20 = nullptr,
-      *SpeedButton21 = nullptr, *SpeedButton22 = nullptr, *SpeedButton23 = nullptr, *SpeedButton24 = nullptr,
-      *SpeedButton25 = nullptr, *SpeedButton26 = nullptr, *SpeedButton27 = nullptr, *SpeedButton28 = nullptr,
-      *SpeedButton29 = nullptr;
-  TLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr,
-      *Label6 = nullptr, *Label7 = nullptr, *Label8 = nullptr, *Label9 = nullptr, *Label10 = nullptr,
-      *Label11 = nullptr, *Label12 = nullptr, *Label13 = nullptr, *Label14 = nullptr, *Label15 = nullptr,
-      *Label16 = nullptr, *Label17 = nullptr, *Label18 = nullptr, *Label19 = nullptr, *Label20 = nullptr,
-      *Label21 = nullptr, *Label22 = nullptr, *Label23 = nullptr, *Label24 = nullptr, *Label25 = nullptr,
-      *Label26 = nullptr, *Label27 = nullptr, *Label28 = nullptr, *Label29 = nullptr, *Label30 = nullptr,
-      *Label31 = nullptr, *Label32 = nullptr, *Label33 = nullptr, *Label34 = nullptr, *Label35 = nullptr,
-      *Label36 = nullptr, *Label37 = nullptr;
+  KeyButton *Digit1Key = nullptr, *Digit2Key = nullptr, *Digit3Key = nullptr, *Digit4Key = nullptr,
+      *Digit5Key = nullptr, *Digit6Key = nullptr, *Digit7Key = nullptr, *Digit8Key = nullptr,
+      *Digit9Key = nullptr, *Digit0Key = nullptr, *EqualsKey = nullptr, *PointKey = nullptr,
+      *DivideKey = nullptr, *MultiplyKey = nullptr, *SubtractKey = nullptr, *AddKey = nullptr,
+      *ClearEntryKey = nullptr, *AllClearKey = nullptr, *BackspaceKey = nullptr, *PictureKey = nullptr,
+      *MemoryAddKey = nullptr, *MemorySubtractKey = nullptr, *MemoryRecallKey = nullptr, *MemoryClearKey = nullptr,
+      *ChangeSignKey = nullptr, *HelpKey = nullptr, *ColorKey = nullptr, *LoadKey = nullptr,
+      *DefaultKey = nullptr;
+  TextLabel *MainDisplay = nullptr, *OperatorDisplay = nullptr, *MemoryDisplay = nullptr, *HelpLabel4 = nullptr, *HelpLabel5 = nullptr,
+      *HelpLabel6 = nullptr, *HelpLabel7 = nullptr, *HelpLabel8 = nullptr, *HelpLabel9 = nullptr, *HelpLabel10 = nullptr,
+      *HelpLabel11 = nullptr, *HelpLabel12 = nullptr, *HelpLabel13 = nullptr, *HelpLabel14 = nullptr, *HelpLabel15 = nullptr,
+      *HelpLabel16 = nullptr, *HelpLabel17 = nullptr, *HelpLabel18 = nullptr, *HelpLabel19 = nullptr, *HelpLabel20 = nullptr,
+      *HelpLabel21 = nullptr, *HelpLabel22 = nullptr, *HelpLabel23 = nullptr, *HelpLabel24 = nullptr, *HelpLabel25 = nullptr,
+      *HelpLabel26 = nullptr, *HelpLabel27 = nullptr, *HelpLabel28 = nullptr, *HelpLabel29 = nullptr, *HelpLabel30 = nullptr,
+      *HelpLabel31 = nullptr, *HelpLabel32 = nullptr, *HelpLabel33 = nullptr, *HelpLabel34 = nullptr, *HelpLabel35 = nullptr,
+      *HelpLabel36 = nullptr, *HelpLabel37 = nullptr;
   // clang-format on
-  TButton* Button1 = nullptr;
+  OkButton* HelpOkButton = nullptr;
 
-  // SpeedButton1 .. SpeedButton29 and Label1 .. Label37 by number.
-  TSpeedButton* SpeedButtonByNumber(int number) const;
-  TLabel* LabelByNumber(int number) const;
+  // Digit1Key .. DefaultKey and MainDisplay .. HelpLabel37 by number.
+  KeyButton* KeyByNumber(int number) const;
+  TextLabel* LabelByNumber(int number) const;
   // The keys of one group, in the order of the layout table.
-  std::vector<TSpeedButton*> KeysOf(layout::TKeyGroup group) const;
+  std::vector<KeyButton*> KeysOf(layout::KeyGroup group) const;
 
   // The calculator. HandleKey lets the core's failures through to the event loop.
   void HandleKey(int32_t code);
   // A number from outside (Paste), entered as a memory recall of it.
   void EnterNumber(double value);
-  TCalcEngine& Engine() { return engine_; }
+  CalcEngine& Engine() { return engine_; }
 
-  // TCalcDisplay, backed by Label1, Label2, Label3 and Panel3.
+  // CalcDisplay, backed by MainDisplay, OperatorDisplay, MemoryDisplay and HelpPanel.
   std::string_view GetMainText() const override { return main_text_; }
   void SetMainText(std::string_view text) override;
   void SetOperatorText(std::string_view text) override;
@@ -97,40 +97,40 @@ class TForm5 : public QWidget, public TCalcDisplay {
   void ToggleHelpPanel() override;
 
   // The caption colour of the 24 calculator keys in picture mode.
-  TColor KeyColor = clAqua;
-  void SetKeyColor(TColor color);
+  ColorCode KeyColor = clAqua;
+  void SetKeyColor(ColorCode color);
   // Picture mode while the background shows; plain mode otherwise.
   bool PictureMode() const;
 
   // COL's dialog and the colour it opens on: black until the user first
   // confirms one, then the last confirmed colour (not KeyColor).
-  QColorDialog* ColorDialog1 = nullptr;  // made when COL is first clicked
-  TColor ColorDialog1Color = clBlack;
-  // Runs ColorDialog1 modally on `initial`; the confirmed colour, or nullopt
+  QColorDialog* ColorDialog = nullptr;  // made when COL is first clicked
+  ColorCode ColorDialogColor = clBlack;
+  // Runs ColorDialog modally on `initial`; the confirmed colour, or nullopt
   // when cancelled. Replaceable, so that tests need no modal loop.
-  std::function<std::optional<TColor>(TColor initial)> ExecuteColorDialog;
+  std::function<std::optional<ColorCode>(ColorCode initial)> ExecuteColorDialog;
 
   // The placement store and the title bar.
-  TFormStorage FormStorage1{*this};
-  TRxGradientCaption* RxGradientCaption1 = nullptr;
+  PlacementStore Placement{*this};
+  TitleStrip* TitleBar = nullptr;
   // The width of the window's own border, on every side.
   static constexpr int kBorderWidth = 2;
 
   // Event handlers, under the names the form gives them.
-  void FormShow(QObject* Sender);
-  void FormDestroy(QObject* Sender);
-  void FormKeyDown(QObject* Sender, const QKeyEvent& event);
-  void SpeedButtonGenealClick(QObject* Sender);
-  void SpeedButtonColorClick(QObject* Sender);
-  void SpeedButtonLoadClick(QObject* Sender);
-  void SpeedButtonFavoriteClick(QObject* Sender);
-  void SpeedButtonBKClick(QObject* Sender);
-  void WMDropFiles(QDropEvent& event);
+  void FirstShow(QObject* Sender);
+  void WindowDestroy(QObject* Sender);
+  void WindowKeyDown(QObject* Sender, const QKeyEvent& event);
+  void CalculatorKeyClick(QObject* Sender);
+  void ColorKeyClick(QObject* Sender);
+  void LoadKeyClick(QObject* Sender);
+  void DefaultKeyClick(QObject* Sender);
+  void PictureKeyClick(QObject* Sender);
+  void PictureDrop(QDropEvent& event);
 
   // The calculator's menu (calculator_menu.h), built at first use. A
   // right-click on the client area, the Menu key and Shift+F10 open it; its
   // last five items click the LOAD, DEFAULT, BK, COL and ? keys.
-  TCalculatorMenu* CalculatorMenu();
+  CalculatorContextMenu* CalculatorMenu();
   // Opens it at `global`, or without a place below the main display.
   void ShowCalculatorMenu(std::optional<QPoint> global = std::nullopt);
   // Copy: the main display's number onto the clipboard, as shown but for a
@@ -145,20 +145,20 @@ class TForm5 : public QWidget, public TCalcDisplay {
   void DrawBitmapFile(const QString& path);
 
   // Hooks for the placement store and the start-up code.
-  // First show: RestorePlacementHook, then FormShow, then centring unless
+  // First show: RestorePlacementHook, then FirstShow, then centring unless
   // PlacementApplied; all before the window becomes visible.
   std::function<void()> RestorePlacementHook;
   bool PlacementApplied = false;
   // Runs from closeEvent; the window closes even if it throws.
   std::function<void()> SaveOnCloseHook;
-  // Destruction: the window is hidden, then SaveOnDestroyHook, then FormDestroy.
+  // Destruction: the window is hidden, then SaveOnDestroyHook, then WindowDestroy.
   std::function<void()> SaveOnDestroyHook;
   // A destructor cannot let a failure out: those of SaveOnDestroyHook and
-  // FormDestroy are handed here instead (the error box), each on its own.
+  // WindowDestroy are handed here instead (the error box), each on its own.
   std::function<void(std::exception_ptr)> ReportFailureHook;
-  // The start-up picture, read ahead while the window was built; FormShow
+  // The start-up picture, read ahead while the window was built; FirstShow
   // draws it (and without one reads the picture itself).
-  std::unique_ptr<TStartupPicture> StartupPicture;
+  std::unique_ptr<StartupPictureReader> StartupPicture;
 
   // Centres the window (outer size) on its screen, clamped to the top-left corner.
   void CenterOnScreen();
@@ -182,24 +182,24 @@ class TForm5 : public QWidget, public TCalcDisplay {
  private:
   void BuildFrame();
   void BuildControls();
-  QWidget* BuildControl(const layout::TControlSpec& entry, QWidget* parent);
+  QWidget* BuildControl(const layout::ControlSpec& entry, QWidget* parent);
   void BuildDisplays();
   void BuildHelpPanel();
   bool DialogKey(const QKeyEvent& event);
   // Takes back a fullscreen or maximised state that the desktop gave the window.
   void KeepOwnShape();
   void ApplyThemeColors();
-  std::optional<TColor> RunColorDialog(TColor initial);
+  std::optional<ColorCode> RunColorDialog(ColorCode initial);
   void ReportFailure(std::exception_ptr failure) noexcept;
   void RunDestroyStep(const std::function<void()>& step) noexcept;
 
   // The title bar above Client, inside the border; its size constraint fixes
   // the window to whatever it holds.
   QVBoxLayout* frame_layout_ = nullptr;
-  TCustomColorsScope custom_colors_;
+  CustomColorsScope custom_colors_;
   std::string main_text_ = "0";
-  TCalcEngine engine_{*this};
+  CalcEngine engine_{*this};
   bool first_show_done_ = false;
-  TCalculatorMenu* calculator_menu_ = nullptr;
-  TColor button1_font_color_ = clWindowText;
+  CalculatorContextMenu* calculator_menu_ = nullptr;
+  ColorCode help_ok_font_color_ = clWindowText;
 };

@@ -22,52 +22,62 @@
 #include "ui/window/calculator_window.h"
 #include "ui/window/layout.h"
 
-using layout::TKeyGroup;
+using layout::KeyGroup;
 
 namespace {
 
 int32_t TagOf(const QObject* sender) {
-  if (auto* key = qobject_cast<const TSpeedButton*>(sender)) return key->Tag;
-  if (auto* button = dynamic_cast<const TButton*>(sender)) return button->Tag;
+  if (auto* key = qobject_cast<const KeyButton*>(sender)) return key->Tag;
+  if (auto* button = dynamic_cast<const OkButton*>(sender)) return button->Tag;
   return 0;
 }
 
 }  // namespace
 
-void TForm5::HandleKey(int32_t code) {
-  TCommandSpeech(*Label1, *Label2, *Label3, *Panel3, *Button1).Run([&] { engine_.HandleKey(code); });
+void CalculatorWindow::HandleKey(int32_t code) {
+  CommandSpeech(*MainDisplay, *OperatorDisplay, *MemoryDisplay, *HelpPanel, *HelpOkButton).Run([&] {
+    engine_.HandleKey(code);
+  });
 }
 
-void TForm5::EnterNumber(double value) {
-  TCommandSpeech(*Label1, *Label2, *Label3, *Panel3, *Button1).Run([&] { engine_.EnterNumber(value); });
+void CalculatorWindow::EnterNumber(double value) {
+  CommandSpeech(*MainDisplay, *OperatorDisplay, *MemoryDisplay, *HelpPanel, *HelpOkButton).Run([&] {
+    engine_.EnterNumber(value);
+  });
 }
 
-void TForm5::FormKeyDown(QObject*, const QKeyEvent& event) { HandleKey(VirtualKeyFromEvent(event)); }
+void CalculatorWindow::WindowKeyDown(QObject*, const QKeyEvent& event) {
+  HandleKey(VirtualKeyFromEvent(event));
+}
 
-void TForm5::SpeedButtonGenealClick(QObject* Sender) { HandleKey(TagOf(Sender)); }
+void CalculatorWindow::CalculatorKeyClick(QObject* Sender) { HandleKey(TagOf(Sender)); }
 
-void TForm5::SetMainText(std::string_view text) {
+void CalculatorWindow::SetMainText(std::string_view text) {
   main_text_.assign(text);
-  Label1->SetCaption(QString::fromUtf8(text));
+  MainDisplay->SetCaption(QString::fromUtf8(text));
 }
 
-void TForm5::SetOperatorText(std::string_view text) { Label2->SetCaption(QString::fromUtf8(text)); }
+void CalculatorWindow::SetOperatorText(std::string_view text) {
+  OperatorDisplay->SetCaption(QString::fromUtf8(text));
+}
 
-void TForm5::SetMemoryText(std::string_view text) { Label3->SetCaption(QString::fromUtf8(text)); }
+void CalculatorWindow::SetMemoryText(std::string_view text) {
+  MemoryDisplay->SetCaption(QString::fromUtf8(text));
+}
 
-void TForm5::ToggleHelpPanel() {
+void CalculatorWindow::ToggleHelpPanel() {
   if (!HelpPanelShown()) {
-    Panel3->show();
+    HelpPanel->show();
     return;
   }
   // OK loses the focus to the window itself, so the keys drive the calculator again.
-  if (QWidget* focused = focusWidget(); focused && Panel3->isAncestorOf(focused)) focused->clearFocus();
-  Panel3->hide();
+  if (QWidget* focused = focusWidget(); focused && HelpPanel->isAncestorOf(focused)) focused->clearFocus();
+  HelpPanel->hide();
 }
 
 // Tab, Enter and the like are dialog keys: they act on the controls before
-// they could reach FormKeyDown. Alt combinations skip them.
-bool TForm5::DialogKey(const QKeyEvent& event) {
+// they could reach WindowKeyDown. Alt combinations skip them.
+bool CalculatorWindow::DialogKey(const QKeyEvent& event) {
   const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
   if (modifiers & Qt::AltModifier) return false;
   switch (event.key()) {
@@ -79,14 +89,14 @@ bool TForm5::DialogKey(const QKeyEvent& event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       // The default button takes Enter while it could take the focus.
-      if (modifiers != Qt::NoModifier || !HelpPanelShown() || !Button1->isEnabled()) return false;
-      Button1->click();
+      if (modifiers != Qt::NoModifier || !HelpPanelShown() || !HelpOkButton->isEnabled()) return false;
+      HelpOkButton->click();
       return true;
     default: return false;
   }
 }
 
-bool TForm5::event(QEvent* event) {
+bool CalculatorWindow::event(QEvent* event) {
   if (event->type() == QEvent::KeyPress && DialogKey(*static_cast<QKeyEvent*>(event))) return true;
   // The desktop's theme changed while the program runs.
   if (event->type() == QEvent::ApplicationPaletteChange) ApplyThemeColors();
@@ -97,15 +107,15 @@ bool TForm5::event(QEvent* event) {
 // The window has one size. A manager refuses to maximise it (its size hints
 // say so), but makes it fullscreen on anyone's request (a shortcut, a task
 // bar): that is taken back at once.
-void TForm5::KeepOwnShape() {
+void CalculatorWindow::KeepOwnShape() {
   static constexpr Qt::WindowStates kForced = Qt::WindowFullScreen | Qt::WindowMaximized;
   if (!(windowState() & kForced)) return;
   if (x11::LeaveFullScreenAndMaximized(*this)) return;
   QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~kForced); });
 }
 
-void TForm5::keyPressEvent(QKeyEvent* event) {
-  RunReporting([&] { FormKeyDown(this, *event); });
+void CalculatorWindow::keyPressEvent(QKeyEvent* event) {
+  RunReporting([&] { WindowKeyDown(this, *event); });
   QWidget::keyPressEvent(event);
   // The calculator has had the key (none of these has a command there); then
   // the window's own keys act, as a desktop's would: the Menu key and
@@ -119,21 +129,21 @@ void TForm5::keyPressEvent(QKeyEvent* event) {
   if (code == vk::Letter('V') && modifiers == Qt::ControlModifier)
     RunReporting([&] { MenuPasteClick(this); });
   if (modifiers != Qt::AltModifier) return;
-  if (event->key() == Qt::Key_Space) RxGradientCaption1->ShowWindowMenu();
+  if (event->key() == Qt::Key_Space) TitleBar->ShowWindowMenu();
   if (event->key() == Qt::Key_F4) QTimer::singleShot(0, this, &QWidget::close);
 }
 
 // The only tab stop is OK, and only while the help panel shows it.
-bool TForm5::focusNextPrevChild(bool next) {
-  if (HelpPanelShown() && Button1->isEnabled())
-    Button1->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+bool CalculatorWindow::focusNextPrevChild(bool next) {
+  if (HelpPanelShown() && HelpOkButton->isEnabled())
+    HelpOkButton->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
   return true;
 }
 
 // The thin fixed frame of the window: a raised 3D edge in the desktop's
 // colours. Everything inside is covered by the title bar and Client, or is
 // the window's own button-face colour where no picture is drawn.
-void TForm5::paintEvent(QPaintEvent*) {
+void CalculatorWindow::paintEvent(QPaintEvent*) {
 #ifdef RUMOKA_STARTUP_TIMELINE
   static bool first = true;
   if (first) {
@@ -147,99 +157,98 @@ void TForm5::paintEvent(QPaintEvent*) {
   qDrawWinPanel(&painter, rect(), palette(), /*sunken=*/false);
 }
 
-void TForm5::showEvent(QShowEvent* event) {
+void CalculatorWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (first_show_done_) return;
   first_show_done_ = true;
-  // The window is centred after the restore and FormShow, even when either fails.
+  // The window is centred after the restore and FirstShow, even when either fails.
   struct CentreUnlessPlaced {
-    TForm5& form;
+    CalculatorWindow& form;
     ~CentreUnlessPlaced() {
       if (!form.PlacementApplied) form.CenterOnScreen();
     }
   } centre{*this};
   if (RestorePlacementHook) RestorePlacementHook();
   StartupMark("placement");
-  RunReporting([this] { FormShow(this); });
+  RunReporting([this] { FirstShow(this); });
   StartupMark("start-up picture");
 }
 
-void TForm5::closeEvent(QCloseEvent* event) {
+void CalculatorWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   if (SaveOnCloseHook) SaveOnCloseHook();
 }
 
 // Drops are taken from the first show on, before the start-up picture is
 // drawn, so a failing start-up picture still leaves the window a drop target.
-void TForm5::FormShow(QObject*) {
+void CalculatorWindow::FirstShow(QObject*) {
   setAcceptDrops(true);
-  if (const std::unique_ptr<TStartupPicture> picture = std::move(StartupPicture)) {
-    picture->DrawInto(*Image1);
+  if (const std::unique_ptr<StartupPictureReader> picture = std::move(StartupPicture)) {
+    picture->DrawInto(*Background);
   } else {
-    DrawStartupPicture(*Image1);
+    DrawStartupPicture(*Background);
   }
 }
 
-void TForm5::FormDestroy(QObject*) { SaveBackgroundForNextStart(*Image1); }
+void CalculatorWindow::WindowDestroy(QObject*) { SaveBackgroundForNextStart(*Background); }
 
 // The chosen colour becomes KeyColor in either mode; in plain mode the keys
 // show it until the next BK.
-void TForm5::SpeedButtonColorClick(QObject*) {
-  const std::optional<TColor> chosen =
-      ExecuteColorDialog ? ExecuteColorDialog(ColorDialog1Color) : std::nullopt;
+void CalculatorWindow::ColorKeyClick(QObject*) {
+  const std::optional<ColorCode> chosen =
+      ExecuteColorDialog ? ExecuteColorDialog(ColorDialogColor) : std::nullopt;
   if (!chosen) return;
-  ColorDialog1Color = *chosen;
+  ColorDialogColor = *chosen;
   KeyColor = *chosen;
   SetKeyColor(KeyColor);
 }
 
-std::optional<TColor> TForm5::RunColorDialog(TColor initial) {
-  if (!ColorDialog1) ColorDialog1 = MakeColorDialog(this);
-  return PickColor(*ColorDialog1, initial);
+std::optional<ColorCode> CalculatorWindow::RunColorDialog(ColorCode initial) {
+  if (!ColorDialog) ColorDialog = MakeColorDialog(this);
+  return PickColor(*ColorDialog, initial);
 }
 
-void TForm5::SpeedButtonLoadClick(QObject*) {
-  if (OpenPictureDialog1.Execute(this))
-    DrawPictureFile(OpenPictureDialog1.FileName(), *Image1, Image2Picture);
+void CalculatorWindow::LoadKeyClick(QObject*) {
+  if (PictureDialog.Execute(this)) DrawPictureFile(PictureDialog.FileName(), *Background, LastJpegPicture);
 }
 
-void TForm5::SpeedButtonFavoriteClick(QObject*) { DrawBitmapFile(DefaultPicturePath()); }
+void CalculatorWindow::DefaultKeyClick(QObject*) { DrawBitmapFile(DefaultPicturePath()); }
 
 // Between picture mode (flat keys in colour over the picture) and plain mode
 // (raised keys with black captions on the button face). LOAD and DEFAULT
 // stay flat in both.
-void TForm5::SpeedButtonBKClick(QObject*) {
+void CalculatorWindow::PictureKeyClick(QObject*) {
   const bool toPlain = PictureMode();
-  for (TSpeedButton* key : KeysOf(TKeyGroup::kgMode)) key->SetFontColor(toPlain ? clBlack : clYellow);
-  for (TSpeedButton* key : KeysOf(TKeyGroup::kgFile)) key->SetFontColor(toPlain ? clMenu : clRed);
-  Label2->SetFontColor(toPlain ? clBlack : clWhite);
+  for (KeyButton* key : KeysOf(KeyGroup::kgMode)) key->SetFontColor(toPlain ? clBlack : clYellow);
+  for (KeyButton* key : KeysOf(KeyGroup::kgFile)) key->SetFontColor(toPlain ? clMenu : clRed);
+  OperatorDisplay->SetFontColor(toPlain ? clBlack : clWhite);
   SetKeyColor(toPlain ? clBlack : KeyColor);
-  Image1->setVisible(!toPlain);
-  for (TKeyGroup group : {TKeyGroup::kgCalculator, TKeyGroup::kgMode}) {
-    for (TSpeedButton* key : KeysOf(group)) key->SetFlat(!key->Flat());
+  Background->setVisible(!toPlain);
+  for (KeyGroup group : {KeyGroup::kgCalculator, KeyGroup::kgMode}) {
+    for (KeyButton* key : KeysOf(group)) key->SetFlat(!key->Flat());
   }
 }
 
 // Only the first file of a drop is taken. The drop is finished before the
 // drawing, so a picture that fails to draw still ends the drag.
-void TForm5::WMDropFiles(QDropEvent& event) {
+void CalculatorWindow::PictureDrop(QDropEvent& event) {
   event.acceptProposedAction();
   if (const std::optional<QString> path = FirstDroppedPath(*event.mimeData()))
-    DrawPictureFile(*path, *Image1, Image2Picture);
+    DrawPictureFile(*path, *Background, LastJpegPicture);
 }
 
-void TForm5::DrawBitmapFile(const QString& path) { ::DrawBitmapFile(path, *Image1); }
+void CalculatorWindow::DrawBitmapFile(const QString& path) { ::DrawBitmapFile(path, *Background); }
 
 // The 24 calculator keys.
-void TForm5::SetKeyColor(TColor color) {
-  for (TSpeedButton* key : KeysOf(TKeyGroup::kgCalculator)) key->SetFontColor(color);
+void CalculatorWindow::SetKeyColor(ColorCode color) {
+  for (KeyButton* key : KeysOf(KeyGroup::kgCalculator)) key->SetFontColor(color);
 }
 
-// Drops arrive only once acceptDrops is set; every drop of files goes to WMDropFiles.
-void TForm5::dragEnterEvent(QDragEnterEvent* event) {
+// Drops arrive only once acceptDrops is set; every drop of files goes to PictureDrop.
+void CalculatorWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void TForm5::dropEvent(QDropEvent* event) {
-  RunReporting([&] { WMDropFiles(*event); });
+void CalculatorWindow::dropEvent(QDropEvent* event) {
+  RunReporting([&] { PictureDrop(*event); });
 }

@@ -11,23 +11,23 @@
 #include "ui/window/calculator_window.h"
 #include "ui/window/clipboard.h"
 
-TCalculatorMenu* TForm5::CalculatorMenu() {
+CalculatorContextMenu* CalculatorWindow::CalculatorMenu() {
   if (calculator_menu_) return calculator_menu_;
-  calculator_menu_ = new TCalculatorMenu(this);
-  TCalculatorMenu& menu = *calculator_menu_;
+  calculator_menu_ = new CalculatorContextMenu(this);
+  CalculatorContextMenu& menu = *calculator_menu_;
   // Queued: the menu is gone before a dialog opens or the look changes.
   auto run = [this](QAction* action, auto what) {
     connect(
         action, &QAction::triggered, this, [this, what] { RunReporting([&] { what(this); }); },
         Qt::QueuedConnection);
   };
-  run(menu.Copy, [](TForm5* form) { form->MenuCopyClick(form); });
-  run(menu.Paste, [](TForm5* form) { form->MenuPasteClick(form); });
-  run(menu.LoadPicture, [](TForm5* form) { form->SpeedButton28->click(); });
-  run(menu.DefaultPicture, [](TForm5* form) { form->SpeedButton29->click(); });
-  run(menu.PlainLook, [](TForm5* form) { form->SpeedButton20->click(); });
-  run(menu.KeyColor, [](TForm5* form) { form->SpeedButton27->click(); });
-  run(menu.Help, [](TForm5* form) { form->SpeedButton26->click(); });
+  run(menu.Copy, [](CalculatorWindow* form) { form->MenuCopyClick(form); });
+  run(menu.Paste, [](CalculatorWindow* form) { form->MenuPasteClick(form); });
+  run(menu.LoadPicture, [](CalculatorWindow* form) { form->LoadKey->click(); });
+  run(menu.DefaultPicture, [](CalculatorWindow* form) { form->DefaultKey->click(); });
+  run(menu.PlainLook, [](CalculatorWindow* form) { form->PictureKey->click(); });
+  run(menu.KeyColor, [](CalculatorWindow* form) { form->ColorKey->click(); });
+  run(menu.Help, [](CalculatorWindow* form) { form->HelpKey->click(); });
   // What the items show follows the window and the clipboard as they are now.
   connect(&menu, &QMenu::aboutToShow, this, [this] {
     calculator_menu_->Copy->setEnabled(CopiedText(main_text_).has_value());
@@ -37,9 +37,9 @@ TCalculatorMenu* TForm5::CalculatorMenu() {
   return calculator_menu_;
 }
 
-void TForm5::ShowCalculatorMenu(std::optional<QPoint> global) {
-  TCalculatorMenu* menu = CalculatorMenu();
-  menu->popup(global.value_or(Panel1->mapToGlobal(QPoint(0, Panel1->height()))));
+void CalculatorWindow::ShowCalculatorMenu(std::optional<QPoint> global) {
+  CalculatorContextMenu* menu = CalculatorMenu();
+  menu->popup(global.value_or(MainDisplayPanel->mapToGlobal(QPoint(0, MainDisplayPanel->height()))));
   // Keys go to the menu at once; no item is chosen yet.
   menu->setActiveAction(nullptr);
 }
@@ -48,7 +48,7 @@ void TForm5::ShowCalculatorMenu(std::optional<QPoint> global) {
 // strip keeps its window menu. The Menu key arrives as a key-down first and
 // opens the menu from there, on every platform alike: the menu event that
 // some platforms send after it is left alone.
-void TForm5::contextMenuEvent(QContextMenuEvent* event) {
+void CalculatorWindow::contextMenuEvent(QContextMenuEvent* event) {
   if (event->reason() == QContextMenuEvent::Keyboard || !Client->geometry().contains(event->pos())) {
     event->ignore();
     return;
@@ -57,7 +57,7 @@ void TForm5::contextMenuEvent(QContextMenuEvent* event) {
   ShowCalculatorMenu(event->globalPos());
 }
 
-void TForm5::MenuCopyClick(QObject*) {
+void CalculatorWindow::MenuCopyClick(QObject*) {
   const std::optional<std::string> text = CopiedText(main_text_);
   if (!text) return;
   const QString copied = QString::fromStdString(*text);
@@ -65,7 +65,7 @@ void TForm5::MenuCopyClick(QObject*) {
   Announce(this, QStringLiteral("Copied ") + copied);
 }
 
-void TForm5::MenuPasteClick(QObject*) {
+void CalculatorWindow::MenuPasteClick(QObject*) {
   const std::optional<double> number = NumberOnClipboard();
   if (number) EnterNumber(*number);
 }

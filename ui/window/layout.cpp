@@ -2,19 +2,19 @@
 
 namespace layout {
 
-std::string ControlName(const TControlSpec& entry) {
+std::string ControlName(const ControlSpec& entry) {
   std::string name;
   switch (entry.Kind) {
-    case TControlKind::ckSpeedButton: name = "SpeedButton"; break;
-    case TControlKind::ckLabel: name = "Label"; break;
-    case TControlKind::ckButton: name = "Button"; break;
+    case ControlKind::ckKey: name = "SpeedButton"; break;
+    case ControlKind::ckLabel: name = "Label"; break;
+    case ControlKind::ckButton: name = "Button"; break;
   }
   return name + std::to_string(entry.Number);
 }
 
 std::string_view KeyAccessibleName(int number) {
-  for (const TControlSpec& entry : kClientControls) {
-    if (entry.Kind == TControlKind::ckSpeedButton && entry.Number == number) return entry.AccessibleName;
+  for (const ControlSpec& entry : kClientControls) {
+    if (entry.Kind == ControlKind::ckKey && entry.Number == number) return entry.AccessibleName;
   }
   return {};
 }

@@ -25,103 +25,110 @@ inline constexpr std::string_view kCaptionFamily = "Liberation Sans";
 inline constexpr std::string_view kFormFamily = "IPAPGothic";
 inline constexpr int kFormFontHeight = -12;
 
-enum class TControlKind : uint8_t { ckSpeedButton, ckLabel, ckButton };
+enum class ControlKind : uint8_t { ckKey, ckLabel, ckButton };
 
 // Which click handler of the window a control is wired to.
-enum class THandlerKind : uint8_t { hkNone, hkGeneal, hkBK, hkColor, hkLoad, hkFavorite };
+enum class HandlerKind : uint8_t {
+  hkNone,
+  hkCalculatorKey,
+  hkPictureKey,
+  hkColorKey,
+  hkLoadKey,
+  hkDefaultKey
+};
 
 // The groups of keys that change look together.
-enum class TKeyGroup : uint8_t {
+enum class KeyGroup : uint8_t {
   kgNone,
   kgCalculator,  // the 24 keys that take KeyColor: flat in colour, or raised with black captions
   kgMode,        // BK, ? and COL: yellow over the picture, raised and black in plain mode
   kgFile,        // LOAD and DEFAULT: flat in both modes
 };
 
-struct TControlSpec {
-  TControlKind Kind;
+struct ControlSpec {
+  ControlKind Kind;
   int Number;  // the N of SpeedButtonN, LabelN, ButtonN
   std::string_view Caption;
   int32_t Tag;  // the key's command code (core/key_codes.h); 0 where the window handles it
   int Left, Top, Width, Height;
   int FontHeight;  // -N: an em of N pixels
-  TColor FontColor;
-  THandlerKind Handler;
-  TKeyGroup Group = TKeyGroup::kgNone;
+  ColorCode FontColor;
+  HandlerKind Handler;
+  KeyGroup Group = KeyGroup::kgNone;
   // What a screen reader says; a control without a name is read by its caption.
   std::string_view AccessibleName = {};
   std::string_view AccessibleDescription = {};
 };
 
 // "SpeedButton12", "Label7", "Button1".
-std::string ControlName(const TControlSpec& entry);
+std::string ControlName(const ControlSpec& entry);
 
 // The spoken name of a calculator key, by its SpeedButton number; empty for
 // numbers without a key.
 std::string_view KeyAccessibleName(int number);
 
-using enum TControlKind;
-using enum THandlerKind;
-using enum TKeyGroup;
+using enum ControlKind;
+using enum HandlerKind;
+using enum KeyGroup;
 
 // The keys and the operator indicator, over the picture, bottom to top.
 // clang-format off
-inline constexpr std::array<TControlSpec, 30> kClientControls{{
-    {ckSpeedButton, 1, "1", vk::Digit(1), 16, 168, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "1"},
-    {ckSpeedButton, 2, "2", vk::Digit(2), 56, 168, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "2"},
-    {ckSpeedButton, 3, "3", vk::Digit(3), 96, 168, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "3"},
-    {ckSpeedButton, 4, "4", vk::Digit(4), 16, 128, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "4"},
-    {ckSpeedButton, 5, "5", vk::Digit(5), 56, 128, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "5"},
-    {ckSpeedButton, 6, "6", vk::Digit(6), 96, 128, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "6"},
-    {ckSpeedButton, 7, "7", vk::Digit(7), 16, 88, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "7"},
-    {ckSpeedButton, 8, "8", vk::Digit(8), 56, 88, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "8"},
-    {ckSpeedButton, 9, "9", vk::Digit(9), 96, 88, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "9"},
-    {ckSpeedButton, 10, "0", vk::Digit(0), 16, 208, 36, 36, -27, clAqua, hkGeneal, kgCalculator, "0"},
-    {ckSpeedButton, 12, ".", vk::kOemPeriod, 56, 208, 36, 36, -27, clAqua, hkGeneal, kgCalculator,
+inline constexpr std::array<ControlSpec, 30> kClientControls{{
+    {ckKey, 1, "1", vk::Digit(1), 16, 168, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "1"},
+    {ckKey, 2, "2", vk::Digit(2), 56, 168, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "2"},
+    {ckKey, 3, "3", vk::Digit(3), 96, 168, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "3"},
+    {ckKey, 4, "4", vk::Digit(4), 16, 128, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "4"},
+    {ckKey, 5, "5", vk::Digit(5), 56, 128, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "5"},
+    {ckKey, 6, "6", vk::Digit(6), 96, 128, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "6"},
+    {ckKey, 7, "7", vk::Digit(7), 16, 88, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "7"},
+    {ckKey, 8, "8", vk::Digit(8), 56, 88, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "8"},
+    {ckKey, 9, "9", vk::Digit(9), 96, 88, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "9"},
+    {ckKey, 10, "0", vk::Digit(0), 16, 208, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "0"},
+    {ckKey, 12, ".", vk::kOemPeriod, 56, 208, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator,
      "decimal point", "Keys: ."},
-    {ckSpeedButton, 13, "/", vk::kOem2, 136, 88, 36, 36, -27, clAqua, hkGeneal, kgCalculator,
+    {ckKey, 13, "/", vk::kOem2, 136, 88, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator,
      "divide", "Keys: / on the numeric pad"},
-    {ckSpeedButton, 14, "X", vk::kOem1, 136, 128, 36, 36, -27, clAqua, hkGeneal, kgCalculator,
+    {ckKey, 14, "X", vk::kOem1, 136, 128, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator,
      "multiply", "Keys: * on the numeric pad"},
-    {ckSpeedButton, 15, "-", vk::kOemMinus, 136, 168, 36, 36, -48, clAqua, hkGeneal, kgCalculator,
+    {ckKey, 15, "-", vk::kOemMinus, 136, 168, 36, 36, -48, clAqua, hkCalculatorKey, kgCalculator,
      "minus", "Keys: - on the numeric pad"},
-    {ckSpeedButton, 16, "+", vk::kOemPlus, 136, 208, 36, 36, -37, clAqua, hkGeneal, kgCalculator,
+    {ckKey, 16, "+", vk::kOemPlus, 136, 208, 36, 36, -37, clAqua, hkCalculatorKey, kgCalculator,
      "plus", "Keys: + on the numeric pad"},
-    {ckSpeedButton, 17, "C", vk::Letter('C'), 136, 248, 36, 36, -27, clAqua, hkGeneal, kgCalculator,
+    {ckKey, 17, "C", vk::Letter('C'), 136, 248, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator,
      "clear entry", "Keys: C, Page Up, Home"},
-    {ckSpeedButton, 18, "AC", vk::Letter('A'), 76, 248, 56, 36, -27, clAqua, hkGeneal, kgCalculator,
+    {ckKey, 18, "AC", vk::Letter('A'), 76, 248, 56, 36, -27, clAqua, hkCalculatorKey, kgCalculator,
      "all clear", "Keys: A, Page Down, End"},
-    {ckSpeedButton, 19, "BS", vk::kBack, 96, 208, 36, 36, -24, clAqua, hkGeneal, kgCalculator,
+    {ckKey, 19, "BS", vk::kBack, 96, 208, 36, 36, -24, clAqua, hkCalculatorKey, kgCalculator,
      "backspace", "Keys: B, Delete, Backspace"},
-    {ckSpeedButton, 20, "BK", 0, 264, 259, 41, 25, -16, clYellow, hkBK, kgMode,
+    {ckKey, 20, "BK", 0, 264, 259, 41, 25, -16, clYellow, hkPictureKey, kgMode,
      "background picture on or off", "Switches between the picture and plain buttons"},
-    {ckSpeedButton, 11, "=", vk::kReturn, 16, 248, 57, 36, -37, clAqua, hkGeneal, kgCalculator,
+    {ckKey, 11, "=", vk::kReturn, 16, 248, 57, 36, -37, clAqua, hkCalculatorKey, kgCalculator,
      "equals", "Keys: Enter"},
     {ckLabel, 2, "=", 0, 16, 32, 20, 41, -35, clWhite, hkNone, kgNone, "Operator", "The last operator pressed"},
-    {ckSpeedButton, 21, "M+", vk::kUp, 176, 128, 36, 36, -21, clAqua, hkGeneal, kgCalculator,
+    {ckKey, 21, "M+", vk::kUp, 176, 128, 36, 36, -21, clAqua, hkCalculatorKey, kgCalculator,
      "memory add", "Keys: P, Up"},
-    {ckSpeedButton, 22, "M-", vk::kDown, 176, 168, 36, 36, -21, clAqua, hkGeneal, kgCalculator,
+    {ckKey, 22, "M-", vk::kDown, 176, 168, 36, 36, -21, clAqua, hkCalculatorKey, kgCalculator,
      "memory subtract", "Keys: M, Down"},
-    {ckSpeedButton, 23, "RM", vk::kRight, 176, 208, 36, 36, -21, clAqua, hkGeneal, kgCalculator,
+    {ckKey, 23, "RM", vk::kRight, 176, 208, 36, 36, -21, clAqua, hkCalculatorKey, kgCalculator,
      "memory recall", "Keys: R, Right"},
-    {ckSpeedButton, 24, "CM", vk::kLeft, 176, 248, 36, 36, -21, clAqua, hkGeneal, kgCalculator,
+    {ckKey, 24, "CM", vk::kLeft, 176, 248, 36, 36, -21, clAqua, hkCalculatorKey, kgCalculator,
      "memory clear", "Keys: D, K, Left"},
-    {ckSpeedButton, 25, "+/-", vk::kSpace, 176, 88, 36, 36, -24, clAqua, hkGeneal, kgCalculator,
+    {ckKey, 25, "+/-", vk::kSpace, 176, 88, 36, 36, -24, clAqua, hkCalculatorKey, kgCalculator,
      "change sign", "Keys: Space, Insert"},
-    {ckSpeedButton, 26, "?", vk::Letter('H'), 348, 259, 25, 25, -27, clYellow, hkGeneal, kgMode,
+    {ckKey, 26, "?", vk::Letter('H'), 348, 259, 25, 25, -27, clYellow, hkCalculatorKey, kgMode,
      "help", "Shows the keyboard keys. Keys: H, Help"},
-    {ckSpeedButton, 27, "COL", 0, 306, 259, 41, 25, -16, clYellow, hkColor, kgMode,
+    {ckKey, 27, "COL", 0, 306, 259, 41, 25, -16, clYellow, hkColorKey, kgMode,
      "key colour", "Chooses the colour of the key captions"},
-    {ckSpeedButton, 28, "LOAD", 0, 4, 12, 41, 13, -11, clRed, hkLoad, kgFile,
+    {ckKey, 28, "LOAD", 0, 4, 12, 41, 13, -11, clRed, hkLoadKey, kgFile,
      "load picture", "Opens a BMP or JPEG picture as the background"},
-    {ckSpeedButton, 29, "DEFAULT", 0, 48, 12, 65, 13, -11, clRed, hkFavorite, kgFile,
+    {ckKey, 29, "DEFAULT", 0, 48, 12, 65, 13, -11, clRed, hkDefaultKey, kgFile,
      "default picture", "Draws the default background picture again"},
 }};
 // clang-format on
 
 // The help panel's labels and its OK button, in form order.
 // clang-format off
-inline constexpr std::array<TControlSpec, 35> kHelpPanelControls{{
+inline constexpr std::array<ControlSpec, 35> kHelpPanelControls{{
     {ckLabel, 4, "C :", 0, 16, 5, 17, 16, -13, clWindowText, hkNone},
     {ckLabel, 5, "AC : ", 0, 16, 21, 30, 16, -13, clWindowText, hkNone},
     {ckLabel, 6, "DEL :", 0, 16, 37, 33, 16, -13, clWindowText, hkNone},
@@ -156,15 +163,15 @@ inline constexpr std::array<TControlSpec, 35> kHelpPanelControls{{
     {ckLabel, 36, "(", 0, 8, 236, 16, 56, -48, clWindowText, hkNone},
     {ckLabel, 37, ")", 0, 312, 236, 16, 56, -48, clWindowText, hkNone},
     {ckLabel, 29, "DEFAULT :", 0, 16, 229, 67, 16, -13, clWindowText, hkNone},
-    {ckButton, 1, "OK", vk::Letter('H'), 336, 263, 41, 25, -16, clWindowText, hkGeneal, kgNone, "OK",
+    {ckButton, 1, "OK", vk::Letter('H'), 336, 263, 41, 25, -16, clWindowText, hkCalculatorKey, kgNone, "OK",
      "Hides the help. Keys: Enter"},
 }};
 // clang-format on
 
-struct TPanelSpec {
+struct PanelSpec {
   int Number;  // PanelN
   int Left, Top, Width, Height;
-  TBevelCut BevelOuter, BevelInner;
+  BevelCut BevelOuter, BevelInner;
   bool Visible;
   std::string_view AccessibleName = {};
   std::string_view AccessibleDescription = {};
@@ -172,37 +179,37 @@ struct TPanelSpec {
 
 // The two displays: a sunken panel each, holding a right-aligned white label
 // that fills the panel inside its bevels.
-struct TDisplaySpec {
-  TPanelSpec Panel;
-  TControlSpec Label;  // its rectangle is relative to the panel
+struct DisplaySpec {
+  PanelSpec Panel;
+  ControlSpec Label;  // its rectangle is relative to the panel
 };
 
 // clang-format off
-inline constexpr std::array<TDisplaySpec, 2> kDisplays{{
-    {{1, 48, 32, 313, 33, TBevelCut::bvLowered, TBevelCut::bvLowered, true},
+inline constexpr std::array<DisplaySpec, 2> kDisplays{{
+    {{1, 48, 32, 313, 33, BevelCut::bvLowered, BevelCut::bvLowered, true},
      {ckLabel, 1, "0", 0, 2, 2, 309, 29, -29, clWindowText, hkNone, kgNone, "Main display",
       "The number being entered or the result"}},
-    {{2, 224, 72, 137, 17, TBevelCut::bvLowered, TBevelCut::bvLowered, true},
+    {{2, 224, 72, 137, 17, BevelCut::bvLowered, BevelCut::bvLowered, true},
      {ckLabel, 3, "0", 0, 2, 2, 133, 13, -12, clWindowText, hkNone, kgNone, "Memory", "The memory register"}},
 }};
 // clang-format on
 
 // The help panel covers the whole client area while it is shown.
 // clang-format off
-inline constexpr TPanelSpec kHelpPanel{3, 0, 0, kClientWidth, kClientHeight,
-                                       TBevelCut::bvLowered, TBevelCut::bvNone, false,
+inline constexpr PanelSpec kHelpPanel{3, 0, 0, kClientWidth, kClientHeight,
+                                       BevelCut::bvLowered, BevelCut::bvNone, false,
                                        "Help", "The keyboard keys of the calculator"};
 // clang-format on
 
-struct TImageSpec {
+struct ImageSpec {
   int Number;  // ImageN
   int Left, Top, Width, Height;
   std::string_view AccessibleName = {};
 };
 
 // The background picture, beneath everything, over the whole client area.
-inline constexpr TImageSpec kBackgroundImage{1, 0, 0, kClientWidth, kClientHeight, "Background picture"};
+inline constexpr ImageSpec kBackgroundImage{1, 0, 0, kClientWidth, kClientHeight, "Background picture"};
 // Never shown: it only holds the last JPEG picture loaded.
-inline constexpr TImageSpec kJpegImage{2, 256, 152, 105, 105};
+inline constexpr ImageSpec kJpegImage{2, 256, 152, 105, 105};
 
 }  // namespace layout

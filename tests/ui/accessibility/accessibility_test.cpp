@@ -26,7 +26,7 @@ std::string Text(QObject* object, QAccessible::Text t) {
 
 class AccessibilityTest : public ::testing::Test {
  protected:
-  TForm5 form;
+  CalculatorWindow form;
 };
 
 struct KeyCase {
@@ -46,7 +46,7 @@ TEST_F(AccessibilityTest, KeysAreButtonsNamedForWhatTheyDo) {
   // clang-format on
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.Number);
-    TSpeedButton* key = form.SpeedButtonByNumber(c.Number);
+    KeyButton* key = form.KeyByNumber(c.Number);
     ASSERT_NE(key, nullptr);
     QAccessibleInterface* iface = Iface(key);
     ASSERT_NE(iface, nullptr);
@@ -59,7 +59,7 @@ TEST_F(AccessibilityTest, KeysAreButtonsNamedForWhatTheyDo) {
 }
 
 TEST_F(AccessibilityTest, PressingAKeyThroughItsInterfaceReachesTheCalculator) {
-  QAccessibleInterface* seven = Iface(form.SpeedButton7);
+  QAccessibleInterface* seven = Iface(form.Digit7Key);
   ASSERT_NE(seven, nullptr);
   seven->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   // Qt presses a button through its interface with an animated click.
@@ -70,12 +70,12 @@ TEST_F(AccessibilityTest, PressingAKeyThroughItsInterfaceReachesTheCalculator) {
 }
 
 TEST_F(AccessibilityTest, DisplaysOfferTheirCurrentText) {
-  QAccessibleInterface* main = Iface(form.Label1);
+  QAccessibleInterface* main = Iface(form.MainDisplay);
   ASSERT_NE(main, nullptr);
   // The display that holds the screen reader's focus is a read-only field
   // (screen_reader_test.cpp); the others are labels.
   EXPECT_EQ(main->role(), QAccessible::EditableText);
-  EXPECT_EQ(Iface(form.Label3)->role(), QAccessible::StaticText);
+  EXPECT_EQ(Iface(form.MemoryDisplay)->role(), QAccessible::StaticText);
   EXPECT_EQ(main->text(QAccessible::Name).toStdString(), "Main display");
   EXPECT_EQ(main->text(QAccessible::Value).toStdString(), "0");
 
@@ -83,17 +83,17 @@ TEST_F(AccessibilityTest, DisplaysOfferTheirCurrentText) {
   for (int32_t code : {int32_t{'1'}, int32_t{'2'}, int32_t{190}, int32_t{'5'}}) form.HandleKey(code);
   EXPECT_EQ(main->text(QAccessible::Value).toStdString(), "12.5");
   form.HandleKey(107);  // numeric pad +
-  EXPECT_EQ(Text(form.Label2, QAccessible::Name), "Operator");
-  EXPECT_EQ(Text(form.Label2, QAccessible::Value), "+");
+  EXPECT_EQ(Text(form.OperatorDisplay, QAccessible::Name), "Operator");
+  EXPECT_EQ(Text(form.OperatorDisplay, QAccessible::Value), "+");
   form.HandleKey('P');  // memory add
-  EXPECT_EQ(Text(form.Label3, QAccessible::Name), "Memory");
-  EXPECT_EQ(Text(form.Label3, QAccessible::Value), form.Label3->Caption().toStdString());
-  EXPECT_NE(form.Label3->Caption().toStdString(), "0");
-  EXPECT_FALSE(Text(form.Label1, QAccessible::Description).empty());
+  EXPECT_EQ(Text(form.MemoryDisplay, QAccessible::Name), "Memory");
+  EXPECT_EQ(Text(form.MemoryDisplay, QAccessible::Value), form.MemoryDisplay->Caption().toStdString());
+  EXPECT_NE(form.MemoryDisplay->Caption().toStdString(), "0");
+  EXPECT_FALSE(Text(form.MainDisplay, QAccessible::Description).empty());
 }
 
 TEST_F(AccessibilityTest, HelpPanelIsAPaneOfReadableLines) {
-  QAccessibleInterface* help = Iface(form.Panel3);
+  QAccessibleInterface* help = Iface(form.HelpPanel);
   ASSERT_NE(help, nullptr);
   EXPECT_EQ(help->role(), QAccessible::Pane);
   EXPECT_EQ(help->text(QAccessible::Name).toStdString(), "Help");
@@ -107,7 +107,7 @@ TEST_F(AccessibilityTest, HelpPanelIsAPaneOfReadableLines) {
   bool foundLine = false;
   for (int i = 0; i < help->childCount(); ++i) {
     QAccessibleInterface* child = help->child(i);
-    if (child->object() == form.Label12) {
+    if (child->object() == form.HelpLabel12) {
       foundLine = true;
       EXPECT_EQ(child->role(), QAccessible::StaticText);
       EXPECT_EQ(child->text(QAccessible::Name).toStdString(), "<C>, <PAGE UP>, <HOME>");
@@ -115,7 +115,7 @@ TEST_F(AccessibilityTest, HelpPanelIsAPaneOfReadableLines) {
   }
   EXPECT_TRUE(foundLine);
 
-  QAccessibleInterface* ok = Iface(form.Button1);
+  QAccessibleInterface* ok = Iface(form.HelpOkButton);
   ASSERT_NE(ok, nullptr);
   EXPECT_EQ(ok->role(), QAccessible::Button);
   EXPECT_EQ(ok->text(QAccessible::Name).toStdString(), "OK");
@@ -141,8 +141,8 @@ TEST_F(AccessibilityTest, NoControlIsNamelessOrAnonymous) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->text(QAccessible::Name).toStdString(), "るもか電卓");
   ExpectNamed(window);
-  EXPECT_EQ(Iface(form.Image1)->role(), QAccessible::Graphic);
-  EXPECT_EQ(Iface(form.RxGradientCaption1)->role(), QAccessible::TitleBar);
+  EXPECT_EQ(Iface(form.Background)->role(), QAccessible::Graphic);
+  EXPECT_EQ(Iface(form.TitleBar)->role(), QAccessible::TitleBar);
 }
 
 }  // namespace

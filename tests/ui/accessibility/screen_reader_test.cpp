@@ -21,7 +21,7 @@
 namespace {
 
 // Every notification that shows, with its name as it shows.
-class TNotificationsSeen : public QObject {
+class NotificationsSeen : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
@@ -42,7 +42,7 @@ class ScreenReaderTest : public ::testing::Test {
   void SetUp() override {
     PretendScreenReaderListens(true);
     qApp->installEventFilter(&notes);
-    form = std::make_unique<TForm5>();
+    form = std::make_unique<CalculatorWindow>();
     form->show();
     form->activateWindow();
     ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == form.get(); }));
@@ -67,11 +67,11 @@ class ScreenReaderTest : public ::testing::Test {
     for (int32_t code : codes) form->HandleKey(code);
   }
 
-  TNotificationsSeen notes;
-  std::unique_ptr<TForm5> form;
+  NotificationsSeen notes;
+  std::unique_ptr<CalculatorWindow> form;
 };
 
-struct TAnnounceCase {
+struct AnnounceCase {
   const char* What;
   std::vector<int32_t> Before;  // typed first, heard or not
   std::vector<int32_t> Command;
@@ -80,7 +80,7 @@ struct TAnnounceCase {
 
 TEST_F(ScreenReaderTest, EveryCommandThatChangesADisplayIsHeard) {
   // clang-format off
-  const TAnnounceCase cases[] = {
+  const AnnounceCase cases[] = {
       {"first digit", {}, {'7'}, {"7"}},
       {"digits as entered", {'1'}, {'2'}, {"12"}},
       {"point: said, since speech would drop it", {'1'}, {190}, {"1 point"}},
@@ -98,7 +98,7 @@ TEST_F(ScreenReaderTest, EveryCommandThatChangesADisplayIsHeard) {
       {"nothing changed, nothing said", {}, {'A'}, {}},
   };
   // clang-format on
-  for (const TAnnounceCase& c : cases) {
+  for (const AnnounceCase& c : cases) {
     SCOPED_TRACE(c.What);
     for (int32_t code : c.Before) form->HandleKey(code);
     Announced();
@@ -148,7 +148,7 @@ TEST_F(ScreenReaderTest, TheHelpPanelIsReadAsItShowsAndTheDisplayAsItHides) {
   EXPECT_EQ(shown[0].substr(shown[0].size() - 9), "OK button");
   // The keyboard focus stays with the window, and so does the display's.
   EXPECT_EQ(QApplication::focusWidget(), nullptr);
-  EXPECT_TRUE(HasScreenReaderFocus(form->Label1));
+  EXPECT_TRUE(HasScreenReaderFocus(form->MainDisplay));
   // Digits typed meanwhile reach the calculator, and are heard.
   Keys({'3'});
   EXPECT_EQ(Announced(), std::vector<std::string>{"423"});
@@ -157,30 +157,30 @@ TEST_F(ScreenReaderTest, TheHelpPanelIsReadAsItShowsAndTheDisplayAsItHides) {
 }
 
 TEST_F(ScreenReaderTest, TheDisplayHoldsTheFocusWheneverTheWindowTakesTheKeys) {
-  QAccessibleInterface* display = QAccessible::queryAccessibleInterface(form->Label1);
+  QAccessibleInterface* display = QAccessible::queryAccessibleInterface(form->MainDisplay);
   ASSERT_NE(display, nullptr);
   // A read-only text field: read by name and text, its changes not taken for typing.
   EXPECT_EQ(display->role(), QAccessible::EditableText);
   EXPECT_TRUE(display->state().readOnly);
   EXPECT_TRUE(display->state().focusable);
   EXPECT_TRUE(display->state().focused);
-  EXPECT_TRUE(HasScreenReaderFocus(form->Label1));
+  EXPECT_TRUE(HasScreenReaderFocus(form->MainDisplay));
   // The keyboard focus is untouched: no control has it, the window takes the keys.
   EXPECT_EQ(QApplication::focusWidget(), nullptr);
-  EXPECT_EQ(form->Label1->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(form->MainDisplay->focusPolicy(), Qt::NoFocus);
 
   // OK takes the focus with Tab while the panel shows; the display gives it up.
   Keys({'H'});
   QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
   QApplication::sendEvent(form.get(), &tab);
-  ASSERT_TRUE(form->Button1->hasFocus());
+  ASSERT_TRUE(form->HelpOkButton->hasFocus());
   EXPECT_FALSE(display->state().focused);
-  EXPECT_FALSE(HasScreenReaderFocus(form->Label1));
+  EXPECT_FALSE(HasScreenReaderFocus(form->MainDisplay));
   Announced();
   // OK hides the panel: the focus goes back to the window, and so the display.
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-  QApplication::sendEvent(form->Button1, &enter);
-  ASSERT_TRUE(form->Panel3->isHidden());
+  QApplication::sendEvent(form->HelpOkButton, &enter);
+  ASSERT_TRUE(form->HelpPanel->isHidden());
   EXPECT_TRUE(display->state().focused);
   EXPECT_TRUE(Announced().empty()) << "the focus coming back reads the display";
 
@@ -200,7 +200,7 @@ TEST_F(ScreenReaderTest, NoInputMethodEverTakesTheKeys) {
   EXPECT_EQ(QGuiApplication::focusObject(), form.get());
   EXPECT_FALSE(form->testAttribute(Qt::WA_InputMethodEnabled));
   EXPECT_FALSE(form->inputMethodQuery(Qt::ImEnabled).toBool());
-  EXPECT_FALSE(form->Label1->testAttribute(Qt::WA_InputMethodEnabled));
+  EXPECT_FALSE(form->MainDisplay->testAttribute(Qt::WA_InputMethodEnabled));
   // A key that an input method would compose still reaches the calculator as a key.
   QKeyEvent seven(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
   QApplication::sendEvent(QGuiApplication::focusObject(), &seven);
@@ -210,7 +210,7 @@ TEST_F(ScreenReaderTest, NoInputMethodEverTakesTheKeys) {
 TEST(ScreenReaderTextTest, APanelIsReadRowByRowAndIndentedRowsGoOnTheSentence) {
   QWidget panel;
   auto line = [&](const char* caption, int left, int top) {
-    auto* label = new TLabel(&panel);
+    auto* label = new TextLabel(&panel);
     label->SetCaption(QString::fromUtf8(caption));
     label->move(left, top);
   };
@@ -226,14 +226,14 @@ TEST(ScreenReaderTextTest, APanelIsReadRowByRowAndIndentedRowsGoOnTheSentence) {
   line("AC :", 16, 21);
   line("<A>, <END> ", 136, 21);
   line("hidden", 16, 300);
-  panel.findChildren<TLabel*>().back()->hide();
+  panel.findChildren<TextLabel*>().back()->hide();
   EXPECT_EQ(ReadingText(&panel).toStdString(),
             "C : <C>, <HOME>. AC : <A>, <END>. LOAD: Load from BMP,JPG file. DEFAULT : Loaded at opening.");
 }
 
 TEST(ScreenReaderTextTest, TheTextInterfaceReadsTheDisplayLive) {
-  TForm5 form;
-  QAccessibleInterface* main = QAccessible::queryAccessibleInterface(form.Label1);
+  CalculatorWindow form;
+  QAccessibleInterface* main = QAccessible::queryAccessibleInterface(form.MainDisplay);
   ASSERT_NE(main, nullptr);
   QAccessibleTextInterface* text = main->textInterface();
   ASSERT_NE(text, nullptr) << "screen readers read a label's words through its text interface";
@@ -262,7 +262,7 @@ TEST(ScreenReaderTextTest, TheTextInterfaceReadsTheDisplayLive) {
   form.show();
   const QRect first = text->characterRect(0), lastChar = text->characterRect(2);
   EXPECT_LT(first.left(), lastChar.left());
-  EXPECT_LE(lastChar.right(), form.Label1->mapToGlobal(form.Label1->rect().topRight()).x());
+  EXPECT_LE(lastChar.right(), form.MainDisplay->mapToGlobal(form.MainDisplay->rect().topRight()).x());
   EXPECT_EQ(text->offsetAtPoint(lastChar.center()), 2);
 }
 

@@ -33,7 +33,7 @@ class InstanceLockTest : public ::testing::Test {
     const pid_t pid = fork();
     if (pid == 0) {
       close(fds[0]);
-      TInstanceLock lock(dir_);
+      InstanceLock lock(dir_);
       const char held = lock.Held() ? '1' : '0';
       if (write(fds[1], &held, 1) != 1) _exit(2);
       for (;;) pause();
@@ -60,13 +60,13 @@ TEST_F(InstanceLockTest, SecondCopyIsRefusedUntilTheHolderHasEnded) {
   const pid_t holder = StartHolder(&childGotLock);
   ASSERT_TRUE(childGotLock);
   {
-    TInstanceLock second(dir_);
+    InstanceLock second(dir_);
     EXPECT_TRUE(second.HeldElsewhere());
     EXPECT_FALSE(second.Held());
   }
   // Killed, not closed: the kernel drops the lock with the process.
   Kill(holder);
-  TInstanceLock next(dir_);
+  InstanceLock next(dir_);
   EXPECT_TRUE(next.Held());
   EXPECT_FALSE(next.HeldElsewhere());
   EXPECT_TRUE(fs::exists(fs::path(dir_) / "Single Instance Program.lock"));
@@ -74,11 +74,11 @@ TEST_F(InstanceLockTest, SecondCopyIsRefusedUntilTheHolderHasEnded) {
 
 TEST_F(InstanceLockTest, LockOutlivesItsObjectUntilTheProcessEnds) {
   {
-    TInstanceLock first(dir_);
+    InstanceLock first(dir_);
     ASSERT_TRUE(first.Held());
   }
   // A copy started while this one is closing is refused too.
-  TInstanceLock second(dir_);
+  InstanceLock second(dir_);
   EXPECT_TRUE(second.HeldElsewhere());
 }
 
@@ -86,12 +86,12 @@ TEST_F(InstanceLockTest, UnusableLockFileMeansRunningWithoutLock) {
   // A link planted in place of the lock file is not followed.
   const fs::path target = fs::path(dir_) / "elsewhere";
   fs::create_symlink(target, fs::path(dir_) / "Single Instance Program.lock");
-  TInstanceLock lock(dir_);
+  InstanceLock lock(dir_);
   EXPECT_FALSE(lock.Held());
   EXPECT_FALSE(lock.HeldElsewhere());
   EXPECT_FALSE(fs::exists(target));
 
-  TInstanceLock missing(dir_ + "/no/such/dir");
+  InstanceLock missing(dir_ + "/no/such/dir");
   EXPECT_FALSE(missing.Held());
   EXPECT_FALSE(missing.HeldElsewhere());
 }
@@ -102,14 +102,14 @@ TEST_F(InstanceLockTest, DirectoryIsTheRuntimeDirOrAPrivateFallback) {
 
   chmod(dir_.c_str(), 0700);
   setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-  EXPECT_EQ(TInstanceLock::DefaultDirectory(), dir_);
+  EXPECT_EQ(InstanceLock::DefaultDirectory(), dir_);
 
   // Others may write there: not ours to trust.
   chmod(dir_.c_str(), 0777);
   const std::string fallback = "/tmp/rumoka-" + std::to_string(geteuid());
-  EXPECT_EQ(TInstanceLock::DefaultDirectory(), fallback);
+  EXPECT_EQ(InstanceLock::DefaultDirectory(), fallback);
   unsetenv("XDG_RUNTIME_DIR");
-  EXPECT_EQ(TInstanceLock::DefaultDirectory(), fallback);
+  EXPECT_EQ(InstanceLock::DefaultDirectory(), fallback);
   struct stat st {};
   ASSERT_EQ(lstat(fallback.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));

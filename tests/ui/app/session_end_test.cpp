@@ -15,7 +15,7 @@
 
 namespace {
 
-class TCountingWindow : public QWidget {
+class CountingWindow : public QWidget {
  public:
   int Closes = 0;
   std::function<void()> OnClose;
@@ -55,9 +55,9 @@ TEST(SessionEnd, EachSignalClosesTheWindowOnceAndEndsTheLoop) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TCountingWindow window;
+    CountingWindow window;
     window.show();
-    TSessionEnd end;
+    SessionEnd end;
     end.SetWindow(&window);
     const int result = RunLoop([&] {
       for (int signal : c.sent) std::raise(signal);
@@ -72,9 +72,9 @@ TEST(SessionEnd, EachSignalClosesTheWindowOnceAndEndsTheLoop) {
 // A signal while the close itself waits (an error box of the placement save)
 // changes nothing: the close goes on and ends as it would have.
 TEST(SessionEnd, SignalDuringTheCloseChangesNothing) {
-  TCountingWindow window;
+  CountingWindow window;
   window.show();
-  TSessionEnd end;
+  SessionEnd end;
   end.SetWindow(&window);
   bool boxStayed = false;
   window.OnClose = [&] {
@@ -98,9 +98,9 @@ TEST(SessionEnd, SignalDuringTheCloseChangesNothing) {
 // A box left open when the signal comes (a calculator error, say) is closed
 // with the window; the loop ends even though the box is another top level.
 TEST(SessionEnd, SignalWhileABoxIsOpenClosesBoth) {
-  TCountingWindow window;
+  CountingWindow window;
   window.show();
-  TSessionEnd end;
+  SessionEnd end;
   end.SetWindow(&window);
   bool boxReturned = false;
   const int result = RunLoop([&] {
@@ -119,10 +119,10 @@ TEST(SessionEnd, SignalWhileABoxIsOpenClosesBoth) {
 // the shutdown that follows (the background's save) does nothing, and the
 // signals' own handling comes back with the instance gone.
 TEST(SessionEnd, NoWindowNoClose) {
-  TCountingWindow window;
+  CountingWindow window;
   window.show();
   {
-    TSessionEnd end;
+    SessionEnd end;
     end.SetWindow(&window);
     end.SetWindow(nullptr);
     std::raise(SIGTERM);

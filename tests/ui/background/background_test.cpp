@@ -100,8 +100,8 @@ class BackgroundTest : public ::testing::Test {
     return Path(name);
   }
   QTemporaryDir dir;
-  TImage image;
-  TJpegHolder holder;
+  BackgroundImage image;
+  JpegHolder holder;
 };
 
 TEST_F(BackgroundTest, BitmapFileIsDrawnPixelForPixelAndShown) {
@@ -134,18 +134,18 @@ TEST_F(BackgroundTest, NoRegularFileDrawsNothing) {
 TEST_F(BackgroundTest, FailingBitmapCreatesNoBackgroundAndChangesNone) {
   const QString jpegData = Path("jpeg.bmp");
   WriteJpeg(jpegData, qRgb(1, 2, 3));
-  EXPECT_EQ(FailureOf<EInvalidGraphic>([&] { DrawBitmapFile(jpegData, image); }), msg::kInvalidGraphic);
+  EXPECT_EQ(FailureOf<InvalidGraphicError>([&] { DrawBitmapFile(jpegData, image); }), msg::kInvalidGraphic);
   EXPECT_FALSE(image.HasBitmap());
 
   const QString shortHeader = Path("short.bmp");
   WriteFile(shortHeader, "BM\x10\0");
-  EXPECT_EQ(FailureOf<EReadError>([&] { DrawBitmapFile(shortHeader, image); }), msg::kReadError);
+  EXPECT_EQ(FailureOf<ReadError>([&] { DrawBitmapFile(shortHeader, image); }), msg::kReadError);
   EXPECT_FALSE(image.HasBitmap());
 
   // With a background in place, a failure leaves every pixel as it was.
   const Raster pattern = Pattern();
   DrawBitmapFile(WriteBmp("p.bmp", pattern), image);
-  EXPECT_EQ(FailureOf<EInvalidGraphic>([&] { DrawBitmapFile(jpegData, image); }), msg::kInvalidGraphic);
+  EXPECT_EQ(FailureOf<InvalidGraphicError>([&] { DrawBitmapFile(jpegData, image); }), msg::kInvalidGraphic);
   EXPECT_EQ(image.Bitmap()->pixels, pattern.pixels);
 }
 
@@ -178,9 +178,9 @@ std::pair<QString, QString> UnopenableFiles(const QTemporaryDir& dir) {
 TEST_F(BackgroundTest, FileThatCannotBeOpenedIsReportedWithItsPath) {
   const auto [bmp, jpg] = UnopenableFiles(dir);
   if (bmp.isEmpty()) GTEST_SKIP() << "no file this process cannot open";
-  EXPECT_EQ(FailureOf<EFOpenError>([&] { DrawBitmapFile(bmp, image); }),
+  EXPECT_EQ(FailureOf<FileOpenError>([&] { DrawBitmapFile(bmp, image); }),
             msg::Format(msg::kFOpenError, bmp.toStdString()));
-  EXPECT_EQ(FailureOf<EFOpenError>([&] { DrawJpegFile(jpg, image, holder); }),
+  EXPECT_EQ(FailureOf<FileOpenError>([&] { DrawJpegFile(jpg, image, holder); }),
             msg::Format(msg::kFOpenError, jpg.toStdString()));
   EXPECT_FALSE(image.HasBitmap());
   EXPECT_FALSE(holder.HasPicture());
@@ -201,7 +201,7 @@ TEST_F(BackgroundTest, JpegIsDrawnAndKeptInTheHolder) {
 
 TEST_F(BackgroundTest, UnparsableJpegEmptiesHolderAndOnlyCreatesWhiteBackground) {
   WriteJpeg(Path("good.jpg"), qRgb(0, 0, 255));
-  TImage other;
+  BackgroundImage other;
   DrawJpegFile(Path("good.jpg"), other, holder);
   ASSERT_TRUE(holder.HasPicture());
 
@@ -219,14 +219,15 @@ TEST_F(BackgroundTest, UnparsableJpegEmptiesHolderAndOnlyCreatesWhiteBackground)
 
 TEST_F(BackgroundTest, JpegDecodeErrorKeepsHolderAndBackground) {
   WriteFile(Path("empty.jpg"), Bytes{});
-  const std::string failure = FailureOf<EJPEG>([&] { DrawJpegFile(Path("empty.jpg"), image, holder); });
+  const std::string failure =
+      FailureOf<JpegDecodeError>([&] { DrawJpegFile(Path("empty.jpg"), image, holder); });
   EXPECT_EQ(failure.rfind("JPEG error #", 0), 0u) << failure;
   EXPECT_TRUE(holder.HasPicture());
   ASSERT_TRUE(image.HasBitmap());  // the canvas was taken before the drawing
   EXPECT_TRUE(AllPixels(*image.Bitmap(), 0xFFFFFF));
 
   DrawBitmapFile(WriteBmp("p.bmp", Pattern()), image);
-  EXPECT_EQ(FailureOf<EJPEG>([&] { DrawJpegFile(Path("empty.jpg"), image, holder); }), failure);
+  EXPECT_EQ(FailureOf<JpegDecodeError>([&] { DrawJpegFile(Path("empty.jpg"), image, holder); }), failure);
   EXPECT_EQ(image.Bitmap()->pixels, Pattern().pixels);
 }
 
@@ -277,7 +278,7 @@ TEST_F(SaveTest, SavedFileHasTheDepthsSizeAndDrawsBackPixelForPixel) {
   EXPECT_EQ(file, EncodeBmp(*image.Bitmap()));
   EXPECT_EQ(Entries(), QStringList({"QOBAGRP.bmp", "p.bmp"}));
 
-  TImage next;
+  BackgroundImage next;
   DrawStartupPicture(next, dir.path());
   ASSERT_TRUE(next.HasBitmap());
   EXPECT_EQ(next.Bitmap()->pixels, image.Bitmap()->pixels);
@@ -294,14 +295,14 @@ TEST_F(SaveTest, NoBackgroundWritesNothing) {
 TEST_F(SaveTest, UnwritablePlaceKeepsTheOldFile) {
   Prepare("old");
   ASSERT_EQ(chmod(saved().toUtf8().constData(), 0444), 0);
-  EXPECT_EQ(FailureOf<EFCreateError>([&] { SaveBackground(image, saved()); }),
+  EXPECT_EQ(FailureOf<FileCreateError>([&] { SaveBackground(image, saved()); }),
             msg::Format(msg::kFCreateError, saved().toStdString()));
   EXPECT_EQ(ReadFile(saved()), Bytes({'o', 'l', 'd'}));
 
   ASSERT_TRUE(QDir(dir.path()).mkdir("folder.bmp"));
   const QString missingFolder = Path("no/such/folder/QOBAGRP.bmp");
   for (const QString& path : {Path("folder.bmp"), missingFolder}) {
-    EXPECT_EQ(FailureOf<EFCreateError>([&] { SaveBackground(image, path); }),
+    EXPECT_EQ(FailureOf<FileCreateError>([&] { SaveBackground(image, path); }),
               msg::Format(msg::kFCreateError, path.toStdString()));
   }
   EXPECT_TRUE(QFileInfo(Path("folder.bmp")).isDir());
@@ -312,7 +313,7 @@ TEST_F(SaveTest, ReadOnlyFolderKeepsTheOldFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
   Prepare("old");
   ASSERT_EQ(chmod(dir.path().toUtf8().constData(), 0555), 0);
-  EXPECT_EQ(FailureOf<EFCreateError>([&] { SaveBackground(image, saved()); }),
+  EXPECT_EQ(FailureOf<FileCreateError>([&] { SaveBackground(image, saved()); }),
             msg::Format(msg::kFCreateError, saved().toStdString()));
   chmod(dir.path().toUtf8().constData(), 0755);
   EXPECT_EQ(ReadFile(saved()), Bytes({'o', 'l', 'd'}));
@@ -327,7 +328,7 @@ TEST_F(SaveTest, WriteFailingMidwayKeepsTheOldFile) {
     // A file size limit far below the BMP's: the write stops at it.
     rlimit limit{4096, 4096};
     setrlimit(RLIMIT_FSIZE, &limit);
-    const std::string failure = FailureOf<EWriteError>([&] { SaveBackground(image, path); });
+    const std::string failure = FailureOf<WriteError>([&] { SaveBackground(image, path); });
     _exit(failure == msg::kWriteError ? 0 : 1);
   }
   int status = 0;
@@ -354,9 +355,9 @@ TEST_F(BackgroundTest, StartupDrawsSavedElseDefault) {
       {"neither", false, false, false, nullptr, false},
   };
   // Drawn at once, or read ahead on another thread and drawn later.
-  const std::function<void(TImage&, const QString&)> ways[] = {
-      [](TImage& image, const QString& dir) { DrawStartupPicture(image, dir); },
-      [](TImage& image, const QString& dir) { TStartupPicture(dir, dir).DrawInto(image); },
+  const std::function<void(BackgroundImage&, const QString&)> ways[] = {
+      [](BackgroundImage& image, const QString& dir) { DrawStartupPicture(image, dir); },
+      [](BackgroundImage& image, const QString& dir) { StartupPictureReader(dir, dir).DrawInto(image); },
   };
   for (const Case& c : cases) {
     for (int way = 0; way < 2; ++way) {
@@ -367,8 +368,8 @@ TEST_F(BackgroundTest, StartupDrawsSavedElseDefault) {
                   c.savedValid ? EncodeBmp(saved) : Bytes(kNotBmp.begin(), kNotBmp.end()));
       }
       if (c.hasDefault) WriteFile(DefaultPicturePath(exeDir.path()), EncodeBmp(fallback));
-      TImage startup;
-      EXPECT_EQ(FailureOf<EInvalidGraphic>([&] { ways[way](startup, exeDir.path()); }),
+      BackgroundImage startup;
+      EXPECT_EQ(FailureOf<InvalidGraphicError>([&] { ways[way](startup, exeDir.path()); }),
                 c.fails ? std::string(msg::kInvalidGraphic) : "no failure");
       ASSERT_EQ(startup.HasBitmap(), c.drawn != nullptr);
       if (c.drawn) {

@@ -14,7 +14,7 @@ namespace {
 std::uint32_t Checker(int x, int y) { return ((x + y) % 2 == 0) ? 0x00C81E32u : 0x00145AF0u; }
 
 TEST(ImagePaintTest, OpaqueAndPixelDoubledAtEveryScale) {
-  TImage image;
+  BackgroundImage image;
   image.resize(380, 296);
   Raster& canvas = image.Canvas();
   for (int y = 0; y < canvas.height; ++y)

@@ -27,7 +27,7 @@ void Touch(const QString& path, const QByteArray& bytes = {}) {
 }
 
 TEST(PictureDialog, FiltersAndOptions) {
-  TOpenPictureDialog settings;
+  OpenPictureDialog settings;
   std::unique_ptr<QFileDialog> dialog = settings.CreateDialog(nullptr);
   EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
   EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
@@ -46,13 +46,13 @@ TEST(PictureDialog, FiltersAndOptions) {
   EXPECT_TRUE(dialog->nameFilters().value(1).endsWith("(*.bmp)"));
   EXPECT_TRUE(dialog->nameFilters().value(2).endsWith("(*.jpg)"));
 
-  EXPECT_NE(dialog->findChild<TPicturePreview*>(), nullptr);
+  EXPECT_NE(dialog->findChild<PicturePreview*>(), nullptr);
 }
 
 TEST(PictureDialog, ListsPicturesInAnyLetterCase) {
   QTemporaryDir dir;
   for (const char* name : {"a.BMP", "b.Jpg", "c.bmp", "d.txt", "e.jpeg"}) Touch(dir.filePath(name));
-  TOpenPictureDialog settings;
+  OpenPictureDialog settings;
   settings.SetFileName(dir.filePath("c.bmp"));
   std::unique_ptr<QFileDialog> dialog = settings.CreateDialog(nullptr);
   auto* model = dialog->findChild<QFileSystemModel*>();
@@ -70,7 +70,7 @@ TEST(PictureDialog, ListsPicturesInAnyLetterCase) {
 }
 
 TEST(PictureDialog, OpensAtTheLastFile) {
-  TOpenPictureDialog settings;
+  OpenPictureDialog settings;
   settings.SetFileName("/var/tmp/last.jpg");
   std::unique_ptr<QFileDialog> dialog = settings.CreateDialog(nullptr);
   EXPECT_EQ(dialog->directory().absolutePath(), "/var/tmp");
@@ -93,7 +93,7 @@ void AnswerDialog(const QString& text, bool confirm) {
 
 TEST(PictureDialog, TypedNameGetsBmpAndCancelKeepsTheLastChoice) {
   QTemporaryDir dir;
-  TOpenPictureDialog dialog;
+  OpenPictureDialog dialog;
   dialog.SetFileName(dir.filePath("start.jpg"));
   AnswerDialog("missing", true);
   ASSERT_TRUE(dialog.Execute(nullptr));
@@ -139,7 +139,7 @@ TEST(PicturePreview, CaptionAndButtonFollowTheSelection) {
       {dir.filePath("missing.bmp"), "画像:", false},
       {dir.path(), "画像:", false},
   };
-  TPicturePreview preview;
+  PicturePreview preview;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
     preview.ShowFile(c.path);

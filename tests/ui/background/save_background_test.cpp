@@ -44,7 +44,7 @@ TEST(SavedBackgroundFolder, BesideTheExecutableWhereverItCanBeWritten) {
 TEST(SavedBackgroundFolder, SaveMakesTheMissingFoldersPrivateAndNothingWithoutABackground) {
   QTemporaryDir root;
   const QString dir = root.filePath("share/rumoka-calc");
-  TImage image;
+  BackgroundImage image;
   SaveBackgroundForNextStart(image, dir);
   EXPECT_FALSE(QFileInfo::exists(root.filePath("share"))) << "a folder made for nothing to save";
 
@@ -56,7 +56,7 @@ TEST(SavedBackgroundFolder, SaveMakesTheMissingFoldersPrivateAndNothingWithoutAB
   EXPECT_EQ(ModeOf(root.filePath("share")), 0700);
   EXPECT_EQ(ModeOf(dir), 0700);
 
-  TImage next;
+  BackgroundImage next;
   DrawStartupPicture(next, dir, root.filePath("no-default-here"));
   ASSERT_TRUE(next.HasBitmap());
   EXPECT_EQ(next.Bitmap()->pixels, image.Bitmap()->pixels);

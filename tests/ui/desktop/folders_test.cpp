@@ -17,9 +17,9 @@
 namespace {
 
 // Sets or unsets an environment variable for the life of the object.
-class TEnv {
+class Env {
  public:
-  TEnv(const char* name, const char* value) : name_(name) {
+  Env(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
     if (value) {
       setenv(name, value, 1);
@@ -27,7 +27,7 @@ class TEnv {
       unsetenv(name);
     }
   }
-  ~TEnv() {
+  ~Env() {
     if (old_) {
       setenv(name_, old_->c_str(), 1);
     } else {
@@ -55,7 +55,7 @@ TEST(SavedBackgroundFolder, UserDataFolderFollowsXdgDataHome) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)"));
-    TEnv xdg("XDG_DATA_HOME", c.xdg), home("HOME", c.home);
+    Env xdg("XDG_DATA_HOME", c.xdg), home("HOME", c.home);
     EXPECT_EQ(UserDataDir().toStdString(), c.expected);
   }
 }
@@ -79,13 +79,13 @@ TEST(Folders, XdgVariablesAndHomeCountOnlyWhereAbsolute) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.home ? c.home : "(no HOME)"));
-    TEnv config("XDG_CONFIG_HOME", c.xdgConfig), data("XDG_DATA_HOME", c.xdgData), home("HOME", c.home);
+    Env config("XDG_CONFIG_HOME", c.xdgConfig), data("XDG_DATA_HOME", c.xdgData), home("HOME", c.home);
     EXPECT_EQ(ConfigHome().string(), c.config);
     EXPECT_EQ(DataHome().string(), c.data);
   }
-  TEnv relative("XDG_RUNTIME_DIR", "run/user");
+  Env relative("XDG_RUNTIME_DIR", "run/user");
   EXPECT_TRUE(RuntimeDir().empty()) << "a relative runtime folder is invalid";
-  TEnv absolute("XDG_RUNTIME_DIR", "/run/user/1000");
+  Env absolute("XDG_RUNTIME_DIR", "/run/user/1000");
   EXPECT_EQ(RuntimeDir(), "/run/user/1000");
 }
 

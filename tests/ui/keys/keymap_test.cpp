@@ -11,17 +11,17 @@
 
 namespace {
 
-using keymap::TKeyFacts;
+using keymap::KeyFacts;
 
 // Linux input event codes of the keys used below; xkb keycode = code + 8.
 constexpr uint32_t Xkb(uint32_t evdev) { return evdev + 8; }
 
-struct TXkb {
+struct XkbContext {
   std::unique_ptr<xkb_context, decltype(&xkb_context_unref)> Context{
       xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES), &xkb_context_unref};
 
-  using TKeymap = std::unique_ptr<xkb_keymap, decltype(&xkb_keymap_unref)>;
-  TKeymap Compile(const char* model, const char* layout) {
+  using Keymap = std::unique_ptr<xkb_keymap, decltype(&xkb_keymap_unref)>;
+  Keymap Compile(const char* model, const char* layout) {
     xkb_rule_names names{"evdev", model, layout, nullptr, nullptr};
     return {xkb_keymap_new_from_names(Context.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS), &xkb_keymap_unref};
   }
@@ -29,13 +29,13 @@ struct TXkb {
 
 // The code of a key as the X11 path sees it: symbols of layout 0.
 int32_t CodeOnLayout(xkb_keymap* keymap, uint32_t evdev) {
-  TKeyFacts facts;
+  KeyFacts facts;
   facts.Keycode = Xkb(evdev);
   std::tie(facts.Level0, facts.Level1) = keymap::KeySymbols(keymap, 0, facts.Keycode);
   return keymap::VirtualKeyFromFacts(facts);
 }
 
-struct TLayoutRow {
+struct LayoutRow {
   const char* Model;
   const char* Layout;
   uint32_t Evdev;
@@ -44,7 +44,7 @@ struct TLayoutRow {
 };
 
 TEST(Keymap, KeysFollowTheLayoutLikeWindowsDrivers) {
-  const TLayoutRow rows[] = {
+  const LayoutRow rows[] = {
       // US: ";" multiplies, "=" adds, the digit row is digits whatever Shift types.
       {"pc105", "us", 39, ";:", 186},
       {"pc105", "us", 13, "=+", 187},
@@ -108,9 +108,9 @@ TEST(Keymap, KeysFollowTheLayoutLikeWindowsDrivers) {
       {"pc105", "ru", 30, "ф", 65},
       {"pc105", "ru", 39, "ж", 186},
   };
-  TXkb xkb;
-  std::map<std::string, TXkb::TKeymap> keymaps;
-  for (const TLayoutRow& row : rows) {
+  XkbContext xkb;
+  std::map<std::string, XkbContext::Keymap> keymaps;
+  for (const LayoutRow& row : rows) {
     auto& keymap = keymaps.try_emplace(row.Layout, xkb.Compile(row.Model, row.Layout)).first->second;
     ASSERT_TRUE(keymap) << row.Layout;
     EXPECT_EQ(CodeOnLayout(keymap.get(), row.Evdev), row.Code)
@@ -119,21 +119,21 @@ TEST(Keymap, KeysFollowTheLayoutLikeWindowsDrivers) {
 }
 
 TEST(Keymap, NumericPadFollowsNumLock) {
-  struct TPadRow {
+  struct PadRow {
     uint32_t Evdev;
     int32_t On;
     int32_t Off;
   };
   // clang-format off
-  const TPadRow rows[] = {
+  const PadRow rows[] = {
       {82, 96, 45},  {79, 97, 35},  {80, 98, 40}, {81, 99, 34}, {75, 100, 37}, {76, 101, 12},
       {77, 102, 39}, {71, 103, 36}, {72, 104, 38}, {73, 105, 33}, {83, 110, 46},
       // Operators and Enter do not care.
       {55, 106, 106}, {78, 107, 107}, {74, 109, 109}, {98, 111, 111}, {96, 13, 13},
   };
   // clang-format on
-  for (const TPadRow& row : rows) {
-    TKeyFacts facts;
+  for (const PadRow& row : rows) {
+    KeyFacts facts;
     facts.Keycode = Xkb(row.Evdev);
     facts.Keypad = true;
     facts.NumLock = true;
@@ -153,20 +153,20 @@ TEST(Keymap, ShiftAndCapsLockDoNotChangeTheCode) {
   // The X11 path reads the key's unshifted symbol whatever the modifiers;
   // whether Caps Lock made level 0 upper case does not matter either.
   for (xkb_keysym_t level0 : {xkb_keysym_t{'a'}, xkb_keysym_t{'A'}}) {
-    TKeyFacts facts;
+    KeyFacts facts;
     facts.Keycode = Xkb(30);
     facts.Level0 = level0;
     facts.Level1 = 'A';
     EXPECT_EQ(keymap::VirtualKeyFromFacts(facts), 65);
   }
-  TXkb xkb;
+  XkbContext xkb;
   auto us = xkb.Compile("pc105", "us");
   const uint32_t shift = 1, lock = 2, control = 4, mod1 = 8;
   for (uint32_t state : {0u, shift, lock, shift | lock, control, mod1}) {
     xkb_layout_index_t layout = 0;
     keymap::SymbolUnderX11State(us.get(), Xkb(30), state, &layout);
     EXPECT_EQ(layout, 0u);
-    TKeyFacts facts;
+    KeyFacts facts;
     facts.Keycode = Xkb(30);
     std::tie(facts.Level0, facts.Level1) = keymap::KeySymbols(us.get(), layout, facts.Keycode);
     EXPECT_EQ(keymap::VirtualKeyFromFacts(facts), 65) << "state " << state;
@@ -174,7 +174,7 @@ TEST(Keymap, ShiftAndCapsLockDoNotChangeTheCode) {
 }
 
 TEST(Keymap, X11GroupSelectsTheLayout) {
-  TXkb xkb;
+  XkbContext xkb;
   auto both = xkb.Compile("pc105", "us,jp");
   ASSERT_TRUE(both);
   const uint32_t group2 = 1u << 13;
@@ -184,7 +184,7 @@ TEST(Keymap, X11GroupSelectsTheLayout) {
   EXPECT_EQ(keymap::SymbolUnderX11State(both.get(), Xkb(40), group2 | 1, &layout), xkb_keysym_t{'*'});
   EXPECT_EQ(layout, 1u);
   // The ";" key adds on the Japanese layout, multiplies on the US one.
-  TKeyFacts facts;
+  KeyFacts facts;
   facts.Keycode = Xkb(39);
   std::tie(facts.Level0, facts.Level1) = keymap::KeySymbols(both.get(), 1, facts.Keycode);
   EXPECT_EQ(keymap::VirtualKeyFromFacts(facts), 187);
@@ -194,17 +194,17 @@ TEST(Keymap, X11GroupSelectsTheLayout) {
 
 // Wayland: a keymap that may not be the compositor's, checked per key.
 TEST(Keymap, GuessedKeymapIsUsedOnlyWhereItAgreesWithTheEvent) {
-  TXkb xkb;
+  XkbContext xkb;
   auto jp = xkb.Compile("jp106", "jp");
   auto us = xkb.Compile("pc105", "us");
-  struct TRow {
+  struct Row {
     xkb_keymap* Keymap;
     uint32_t Evdev;
     xkb_keysym_t EventSym;
     bool Shift;
     int32_t Code;
   };
-  const TRow rows[] = {
+  const Row rows[] = {
       {jp.get(), 39, ';', false, 187},  // the guess is right: ";"/"+" adds
       {jp.get(), 39, '+', true, 187},
       {jp.get(), 12, '=', true, 189},  // Shift+"-" types "=" and subtracts
@@ -215,8 +215,8 @@ TEST(Keymap, GuessedKeymapIsUsedOnlyWhereItAgreesWithTheEvent) {
       {nullptr, 30, 'Q', true, 81},    // an AZERTY user's "a" place typed Q
       {us.get(), 30, XKB_KEY_Cyrillic_ef, false, 65},
   };
-  for (const TRow& row : rows) {
-    TKeyFacts facts;
+  for (const Row& row : rows) {
+    KeyFacts facts;
     facts.Keycode = Xkb(row.Evdev);
     keymap::SymbolsFromGuessedKeymap(facts, row.Keymap, row.EventSym, row.Shift);
     EXPECT_EQ(keymap::VirtualKeyFromFacts(facts), row.Code) << "key " << row.Evdev << " sym " << row.EventSym;
@@ -225,12 +225,12 @@ TEST(Keymap, GuessedKeymapIsUsedOnlyWhereItAgreesWithTheEvent) {
 
 // Qt's offscreen platform: no keycode, Qt's key code is all there is.
 TEST(Keymap, EventWithoutNativeDataFallsBackToQtKey) {
-  struct TRow {
+  struct Row {
     int Key;
     Qt::KeyboardModifiers Modifiers;
     int32_t Code;
   };
-  const TRow rows[] = {
+  const Row rows[] = {
       {Qt::Key_5, Qt::NoModifier, 53},
       {Qt::Key_5, Qt::KeypadModifier, 101},
       {Qt::Key_0, Qt::KeypadModifier, 96},
@@ -262,7 +262,7 @@ TEST(Keymap, EventWithoutNativeDataFallsBackToQtKey) {
       {Qt::Key_Escape, Qt::NoModifier, 27},
       {Qt::Key_unknown, Qt::NoModifier, 0},
   };
-  for (const TRow& row : rows) {
+  for (const Row& row : rows) {
     QKeyEvent event(QEvent::KeyPress, row.Key, row.Modifiers);
     EXPECT_EQ(VirtualKeyFromEvent(event), row.Code) << "Qt key 0x" << std::hex << row.Key;
   }

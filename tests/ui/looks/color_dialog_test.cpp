@@ -11,11 +11,11 @@
 namespace {
 
 // The real dialog: non-native and modal, answered from inside its own loop.
-TEST(ColorDialog1, RealDialogConfirmsCancelsAndKeepsCustomColoursForTheRun) {
+TEST(ColorDialog, RealDialogConfirmsCancelsAndKeepsCustomColoursForTheRun) {
   const QColor white(255, 255, 255);
   QColorDialog::setCustomColor(3, Qt::red);  // left by someone else in this process
   {
-    TForm5 form;
+    CalculatorWindow form;
     for (int i = 0; i < 16; ++i)
       EXPECT_EQ(QColorDialog::customColor(i), white) << "custom colours start empty";
     form.show();
@@ -25,13 +25,13 @@ TEST(ColorDialog1, RealDialogConfirmsCancelsAndKeepsCustomColoursForTheRun) {
     bool modal = false;
     bool nonNative = false;
     QTimer::singleShot(0, [&] {
-      openedOn = form.ColorDialog1->currentColor();
-      modal = form.ColorDialog1->isModal() && form.ColorDialog1->isVisible();
-      nonNative = form.ColorDialog1->testOption(QColorDialog::DontUseNativeDialog);
+      openedOn = form.ColorDialog->currentColor();
+      modal = form.ColorDialog->isModal() && form.ColorDialog->isVisible();
+      nonNative = form.ColorDialog->testOption(QColorDialog::DontUseNativeDialog);
       QColorDialog::setCustomColor(0, Qt::blue);
-      form.ColorDialog1->reject();
+      form.ColorDialog->reject();
     });
-    form.SpeedButton27->click();
+    form.ColorKey->click();
     EXPECT_EQ(openedOn, QColor(Qt::black));
     EXPECT_TRUE(modal);
     EXPECT_TRUE(nonNative);
@@ -41,20 +41,20 @@ TEST(ColorDialog1, RealDialogConfirmsCancelsAndKeepsCustomColoursForTheRun) {
     // Confirmed: the colour reaches the keys, the custom colour stays.
     QTimer::singleShot(0, [&] {
       QColorDialog::setCustomColor(0, Qt::blue);
-      form.ColorDialog1->setCurrentColor(QColor(0x12, 0x34, 0x56));
-      form.ColorDialog1->accept();
+      form.ColorDialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
+      form.ColorDialog->accept();
     });
-    form.SpeedButton27->click();
+    form.ColorKey->click();
     EXPECT_EQ(form.KeyColor, 0x00563412u);
-    EXPECT_EQ(form.SpeedButton1->FontColor(), 0x00563412u);
-    EXPECT_EQ(form.ColorDialog1Color, 0x00563412u);
+    EXPECT_EQ(form.Digit1Key->FontColor(), 0x00563412u);
+    EXPECT_EQ(form.ColorDialogColor, 0x00563412u);
     EXPECT_EQ(QColorDialog::customColor(0), QColor(Qt::blue));
 
     QTimer::singleShot(0, [&] {
-      openedOn = form.ColorDialog1->currentColor();
-      form.ColorDialog1->reject();
+      openedOn = form.ColorDialog->currentColor();
+      form.ColorDialog->reject();
     });
-    form.SpeedButton27->click();
+    form.ColorKey->click();
     EXPECT_EQ(openedOn, QColor(0x12, 0x34, 0x56));
   }
   // What was there before the window is handed back.

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TScreenInfo PrimaryScreen() {
+ScreenInfo PrimaryScreen() {
   QScreen* screen = QGuiApplication::primaryScreen();
   return {screen->geometry().width(), screen->geometry().height(),
           static_cast<int>(std::lround(screen->logicalDotsPerInch()))};
@@ -30,7 +30,7 @@ fs::path TestDir() {
                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
 }
 
-class FormStorageTest : public ::testing::Test {
+class PlacementStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::remove_all(dir_);
@@ -44,18 +44,18 @@ class FormStorageTest : public ::testing::Test {
   fs::path dir_ = TestDir();
   fs::path ini_ = dir_ / "rumoka-calc.INI";
   QWidget form_;
-  TFormStorage storage_{form_};
+  PlacementStore storage_{form_};
 };
 
 }  // namespace
 
 TEST(PlacementKeys, SaveWritesTheKeysInOrder) {
-  TPlacementSnapshot snapshot;
+  PlacementSnapshot snapshot;
   snapshot.ShowCmd = 2;
   snapshot.Screen = {1024, 768, 96};
   snapshot.NormPos = {322, 236, 704, 556};
   const auto saved = [&] {
-    TIniDocument doc = TIniDocument::Parse("[Other]\nx=1\n");
+    IniDocument doc = IniDocument::Parse("[Other]\nx=1\n");
     for (const auto& [key, value] : PlacementKeys(snapshot)) doc.Set(kPlacementSection, key, value);
     return doc.Text();
   };
@@ -92,11 +92,11 @@ TEST(DecidePlacement, Table) {
   struct Case {
     const char* ini;
     Pos pos;
-    TStartState start;
+    WindowShowState start;
   };
-  const auto kNormal = TStartState::ssNormal;
-  const auto kMin = TStartState::ssMinimized;
-  const auto kMax = TStartState::ssMaximized;
+  const auto kNormal = WindowShowState::ssNormal;
+  const auto kMin = WindowShowState::ssMinimized;
+  const auto kMax = WindowShowState::ssMaximized;
   const Case cases[] = {
       {"", Pos{}, kNormal},
       {"[TForm5]\nShowCmd=1\nPixelsPerInch=96\nNormPos=10,20,30,40\n", Pos{{10, 20}}, kNormal},
@@ -126,14 +126,14 @@ TEST(DecidePlacement, Table) {
       {"[Other]\nShowCmd=2\nPixelsPerInch=96\nNormPos=1,2,3,4\n", Pos{}, kNormal},
   };
   for (const Case& c : cases) {
-    const TRestoreDecision d = DecidePlacement(TIniDocument::Parse(c.ini), {1024, 768, 96});
+    const RestoreDecision d = DecidePlacement(IniDocument::Parse(c.ini), {1024, 768, 96});
     EXPECT_EQ(d.TopLeft, c.pos) << c.ini;
     EXPECT_EQ(d.Start, c.start) << c.ini;
   }
 }
 
-TEST_F(FormStorageTest, RestoresPositionAndSavesTheFrame) {
-  const TScreenInfo screen = PrimaryScreen();
+TEST_F(PlacementStoreTest, RestoresPositionAndSavesTheFrame) {
+  const ScreenInfo screen = PrimaryScreen();
   WriteAll(ini_, "[TForm5]\nShowCmd=2\nPixelsPerInch=" + std::to_string(screen.PixelsPerInch) +
                      "\nNormPos=30,40,9999,9999\n");
   EXPECT_TRUE(storage_.RestorePlacement());
@@ -158,7 +158,7 @@ TEST_F(FormStorageTest, RestoresPositionAndSavesTheFrame) {
   EXPECT_FALSE(fs::exists(ini_));
 }
 
-TEST_F(FormStorageTest, PositionNotAppliedOffScreen) {
+TEST_F(PlacementStoreTest, PositionNotAppliedOffScreen) {
   const std::string ppi = std::to_string(PrimaryScreen().PixelsPerInch);
   WriteAll(ini_, "[TForm5]\nPixelsPerInch=" + ppi + "\nNormPos=-30000,-30000,0,0\n");
   EXPECT_FALSE(storage_.RestorePlacement());
@@ -168,8 +168,8 @@ TEST_F(FormStorageTest, PositionNotAppliedOffScreen) {
 // position it reports is only the centred guess of the first show. A stored
 // position (from an X11 session, at any pixels per inch and screen size) is
 // neither applied nor overwritten; without one, none is made up.
-TEST_F(FormStorageTest, PositionUnknownKeepsTheStoredOne) {
-  const TScreenInfo screen = PrimaryScreen();
+TEST_F(PlacementStoreTest, PositionUnknownKeepsTheStoredOne) {
+  const ScreenInfo screen = PrimaryScreen();
   const std::string ppi = std::to_string(screen.PixelsPerInch);
   const std::string suffix = ScreenSuffix(screen.Width, screen.Height);
   const std::string others =
@@ -202,7 +202,7 @@ TEST_F(FormStorageTest, PositionUnknownKeepsTheStoredOne) {
   }
 }
 
-TEST_F(FormStorageTest, NoSaveWithoutCompletedRestore) {
+TEST_F(PlacementStoreTest, NoSaveWithoutCompletedRestore) {
   storage_.SaveAtClose();
   storage_.SaveAtDestroy();
   EXPECT_FALSE(fs::exists(ini_));
@@ -211,7 +211,7 @@ TEST_F(FormStorageTest, NoSaveWithoutCompletedRestore) {
 // Something at the file's place that cannot be read: the restore takes it
 // as missing (no position, normal start, no failure); each save reports it,
 // the retry at destruction too, and leaves it as it was.
-TEST_F(FormStorageTest, UnreadableFileStartsAsWithoutOneAndIsNotOverwritten) {
+TEST_F(PlacementStoreTest, UnreadableFileStartsAsWithoutOneAndIsNotOverwritten) {
   const std::string ppi = std::to_string(PrimaryScreen().PixelsPerInch);
   const std::string stored = "[TForm5]\nShowCmd=2\nPixelsPerInch=" + ppi + "\nNormPos=30,40,0,0\n";
   const std::string message = ini_.string() + " に書き込めません";
@@ -240,13 +240,13 @@ TEST_F(FormStorageTest, UnreadableFileStartsAsWithoutOneAndIsNotOverwritten) {
     form_.move(5, 6);
     EXPECT_FALSE(storage_.RestorePlacement());
     EXPECT_TRUE(storage_.RestoreCompleted());
-    EXPECT_EQ(storage_.StartState(), TStartState::ssNormal);
+    EXPECT_EQ(storage_.StartState(), WindowShowState::ssNormal);
     EXPECT_EQ(form_.pos(), QPoint(5, 6));
     for (int attempt = 0; attempt < 2; ++attempt) {
       try {
         attempt == 0 ? storage_.SaveAtClose() : storage_.SaveAtDestroy();
         ADD_FAILURE() << "no failure on attempt " << attempt;
-      } catch (const EIniFileException& e) {
+      } catch (const IniFileError& e) {
         EXPECT_EQ(e.Message(), message);
       }
     }
@@ -254,21 +254,21 @@ TEST_F(FormStorageTest, UnreadableFileStartsAsWithoutOneAndIsNotOverwritten) {
   }
 }
 
-TEST_F(FormStorageTest, FileWithoutReadPermissionStartsAsWithoutOne) {
+TEST_F(PlacementStoreTest, FileWithoutReadPermissionStartsAsWithoutOne) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads a file without read permission";
   WriteAll(ini_, "[TForm5]\nShowCmd=2\n");
   fs::permissions(ini_, fs::perms::owner_write);
   EXPECT_FALSE(storage_.RestorePlacement());
-  EXPECT_EQ(storage_.StartState(), TStartState::ssNormal);
-  EXPECT_THROW(storage_.SaveAtClose(), EIniFileException);
-  EXPECT_THROW(storage_.SaveAtDestroy(), EIniFileException);
+  EXPECT_EQ(storage_.StartState(), WindowShowState::ssNormal);
+  EXPECT_THROW(storage_.SaveAtClose(), IniFileError);
+  EXPECT_THROW(storage_.SaveAtDestroy(), IniFileError);
   fs::permissions(ini_, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(ReadAll(ini_), "[TForm5]\nShowCmd=2\n");
 }
 
 // A read-only file is used at start but never replaced: the save at close
 // fails and so does its retry at destruction.
-TEST_F(FormStorageTest, ReadOnlyFileIsReadButNotReplaced) {
+TEST_F(PlacementStoreTest, ReadOnlyFileIsReadButNotReplaced) {
   const std::string ppi = std::to_string(PrimaryScreen().PixelsPerInch);
   const std::string stored = "[TForm5]\r\nPixelsPerInch=" + ppi + "\r\nNormPos=30,40,0,0\r\n";
   WriteAll(ini_, stored);
@@ -280,7 +280,7 @@ TEST_F(FormStorageTest, ReadOnlyFileIsReadButNotReplaced) {
     try {
       attempt == 0 ? storage_.SaveAtClose() : storage_.SaveAtDestroy();
       ADD_FAILURE() << "no failure on attempt " << attempt;
-    } catch (const EIniFileException& e) {
+    } catch (const IniFileError& e) {
       EXPECT_EQ(e.Message(), ini_.string() + " に書き込めません");
     }
   }
@@ -290,7 +290,7 @@ TEST_F(FormStorageTest, ReadOnlyFileIsReadButNotReplaced) {
       << "temporary file left behind";
 }
 
-TEST_F(FormStorageTest, FailedSaveThrowsAndIsRetriedAtDestruction) {
+TEST_F(PlacementStoreTest, FailedSaveThrowsAndIsRetriedAtDestruction) {
   EXPECT_FALSE(storage_.RestorePlacement()) << "no file, no position";
   ASSERT_TRUE(storage_.RestoreCompleted());
   // A directory where the file should be: the write must fail, even as root.
@@ -300,7 +300,7 @@ TEST_F(FormStorageTest, FailedSaveThrowsAndIsRetriedAtDestruction) {
     try {
       attempt == 0 ? storage_.SaveAtClose() : storage_.SaveAtDestroy();
       ADD_FAILURE() << "no exception on attempt " << attempt;
-    } catch (const EIniFileException& e) {
+    } catch (const IniFileError& e) {
       EXPECT_EQ(e.Message(), message);
     }
   }
@@ -310,7 +310,7 @@ TEST_F(FormStorageTest, FailedSaveThrowsAndIsRetriedAtDestruction) {
   fs::remove_all(ini_);
   WriteAll(dir_ / "plain", "x");
   storage_.SetIniPath(dir_ / "plain" / "rumoka-calc.INI");
-  EXPECT_THROW(storage_.SaveAtDestroy(), EIniFileException);
+  EXPECT_THROW(storage_.SaveAtDestroy(), IniFileError);
   EXPECT_EQ(ReadAll(dir_ / "plain"), "x");
 }
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-struct TReport {
+struct Report {
   QString Caption;
   QString Text;
 };
@@ -30,17 +30,17 @@ struct TReport {
 // These tests throw through Qt's own frames on purpose, to prove the last
 // resort in notify(); Qt does not clean up on that path, so what it leaks
 // there is expected. The window itself reports before a failure reaches Qt.
-class TQtLeaksExpected {
+class QtLeaksExpected {
  public:
 #if defined(__SANITIZE_ADDRESS__)
-  TQtLeaksExpected() { __lsan_disable(); }
-  ~TQtLeaksExpected() { __lsan_enable(); }
+  QtLeaksExpected() { __lsan_disable(); }
+  ~QtLeaksExpected() { __lsan_enable(); }
 #endif
 };
 
 class ErrorBoxTest : public ::testing::Test {
  protected:
-  TQtLeaksExpected leaks_expected_;
+  QtLeaksExpected leaks_expected_;
   void SetUp() override {
     SetApplicationTitle(QStringLiteral("るもか電卓"));
     previous_ = SetErrorReporter([this](const QString& caption, const QString& text) {
@@ -49,15 +49,15 @@ class ErrorBoxTest : public ::testing::Test {
   }
   void TearDown() override { SetErrorReporter(previous_); }
 
-  std::vector<TReport> reports_;
-  TErrorReporter previous_;
+  std::vector<Report> reports_;
+  ErrorReporter previous_;
 };
 
 // A widget whose handlers fail the way the calculator's do.
-class TFailingWidget : public QWidget {
+class FailingWidget : public QWidget {
  protected:
-  void mousePressEvent(QMouseEvent*) override { throw EZeroDivide(std::string(msg::kZeroDivide)); }
-  void paintEvent(QPaintEvent*) override { throw EJPEG(msg::Format(msg::kJpegError, "41")); }
+  void mousePressEvent(QMouseEvent*) override { throw ZeroDivideError(std::string(msg::kZeroDivide)); }
+  void paintEvent(QPaintEvent*) override { throw JpegDecodeError(msg::Format(msg::kJpegError, "41")); }
 };
 
 QMouseEvent MouseEvent(QEvent::Type type) {
@@ -82,10 +82,10 @@ TEST(ErrorText, DotIsAppendedAfterCharactersSortingAfterThePoint) {
 }
 
 TEST_F(ErrorBoxTest, FailureInAnEventHandlerReachesTheBoxAndGoesNoFurther) {
-  TFailingWidget widget;
+  FailingWidget widget;
   QMouseEvent press = MouseEvent(QEvent::MouseButtonPress);
   bool delivered = true;
-  // The delivery TApplication::notify makes for every event.
+  // The delivery Application::notify makes for every event.
   EXPECT_NO_THROW(
       delivered = DeliverReportingFailures(&press, [&] { return QApplication::sendEvent(&widget, &press); }));
   EXPECT_FALSE(delivered);
@@ -94,7 +94,7 @@ TEST_F(ErrorBoxTest, FailureInAnEventHandlerReachesTheBoxAndGoesNoFurther) {
   EXPECT_EQ(reports_[0].Text, QStringLiteral("0 による浮動小数点数除算."));
 
   // The same through the application object itself, where the tests run in one.
-  if (qobject_cast<TApplication*>(qApp)) {
+  if (qobject_cast<Application*>(qApp)) {
     EXPECT_NO_THROW(QApplication::sendEvent(&widget, &press));
     ASSERT_EQ(reports_.size(), 2u);
     EXPECT_EQ(reports_[1].Text, QStringLiteral("0 による浮動小数点数除算."));
@@ -102,7 +102,7 @@ TEST_F(ErrorBoxTest, FailureInAnEventHandlerReachesTheBoxAndGoesNoFurther) {
 }
 
 TEST_F(ErrorBoxTest, FailureWhilePaintingIsShownAfterThePaint) {
-  TFailingWidget widget;
+  FailingWidget widget;
   QPaintEvent paint(QRect(0, 0, 10, 10));
   DeliverReportingFailures(&paint, [&] { return QApplication::sendEvent(&widget, &paint); });
   EXPECT_TRUE(reports_.empty());
@@ -114,7 +114,7 @@ TEST_F(ErrorBoxTest, FailureWhilePaintingIsShownAfterThePaint) {
 TEST_F(ErrorBoxTest, OtherFailuresShowTheirOwnText) {
   ShowException(std::make_exception_ptr(std::bad_alloc()));
   ShowException(std::make_exception_ptr(std::runtime_error("disk full")));
-  ShowException(std::make_exception_ptr(EFCreateError(msg::Format(msg::kFCreateError, "/x/QOBAGRP.bmp"))));
+  ShowException(std::make_exception_ptr(FileCreateError(msg::Format(msg::kFCreateError, "/x/QOBAGRP.bmp"))));
   ShowException(nullptr);
   ASSERT_EQ(reports_.size(), 3u);
   EXPECT_EQ(reports_[0].Text, QStringLiteral("ﾒﾓﾘが足りません."));
@@ -130,7 +130,7 @@ TEST_F(ErrorBoxTest, MouseGrabIsReleasedBeforeTheBox) {
   ASSERT_EQ(QWidget::mouseGrabber(), &widget);
   QWidget* grabberDuringReport = &widget;
   SetErrorReporter([&](const QString&, const QString&) { grabberDuringReport = QWidget::mouseGrabber(); });
-  ShowException(std::make_exception_ptr(EZeroDivide(std::string(msg::kZeroDivide))));
+  ShowException(std::make_exception_ptr(ZeroDivideError(std::string(msg::kZeroDivide))));
   EXPECT_EQ(grabberDuringReport, nullptr);
 }
 

@@ -27,7 +27,7 @@ bool Activate(QWidget& window) {
   return true;
 }
 
-class GradientCaptionTest : public ::testing::Test {
+class TitleStripTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // Colours far apart, so that a band painted in the wrong colour shows,
@@ -46,12 +46,12 @@ class GradientCaptionTest : public ::testing::Test {
   QColor PixelAt(int x) const { return caption_->grab().toImage().pixelColor(x, 1); }
 
   QWidget form_;
-  TRxGradientCaption* caption_ = new TRxGradientCaption(form_);
+  TitleStrip* caption_ = new TitleStrip(form_);
 };
 
 }  // namespace
 
-TEST_F(GradientCaptionTest, GradientWhileActivePlainWhileInactive) {
+TEST_F(TitleStripTest, GradientWhileActivePlainWhileInactive) {
   ASSERT_GE(caption_->height(), 22);
   const int right = caption_->GradientRight();
   ASSERT_GT(right, 300) << "the gradient runs up to the caption buttons";
@@ -73,7 +73,7 @@ TEST_F(GradientCaptionTest, GradientWhileActivePlainWhileInactive) {
   EXPECT_EQ(form_.windowTitle(), kTitle) << "painting leaves the window's title alone";
 }
 
-TEST_F(GradientCaptionTest, CaptionShortenedWithThreePeriods) {
+TEST_F(TitleStripTest, CaptionShortenedWithThreePeriods) {
   EXPECT_EQ(caption_->DisplayedCaption(), kTitle);
 
   const QString longCaption = kTitle.repeated(40);
@@ -96,11 +96,11 @@ TEST_F(GradientCaptionTest, CaptionShortenedWithThreePeriods) {
       {0, QStringLiteral("...")},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TRxGradientCaption::ElideWithDots(kTitle, metrics, c.width), c.expected) << "width " << c.width;
+    EXPECT_EQ(TitleStrip::ElideWithDots(kTitle, metrics, c.width), c.expected) << "width " << c.width;
   }
 }
 
-TEST_F(GradientCaptionTest, ButtonsTakeNoFocusAndActOnTheWindow) {
+TEST_F(TitleStripTest, ButtonsTakeNoFocusAndActOnTheWindow) {
   EXPECT_EQ(caption_->focusPolicy(), Qt::NoFocus);
   const auto buttons = caption_->findChildren<QToolButton*>();
   ASSERT_EQ(buttons.size(), 3);

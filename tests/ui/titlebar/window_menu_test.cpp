@@ -39,7 +39,7 @@ void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModif
 }
 
 // A window that records its closes.
-class TClosingForm : public QWidget {
+class ClosingWindow : public QWidget {
  public:
   int Closes = 0;
 
@@ -63,8 +63,8 @@ class WindowMenuTest : public ::testing::Test {
   QPoint OnIcon() const { return caption_->IconRect().center(); }
   QPoint OnText() const { return {caption_->width() / 2, caption_->height() / 2}; }
 
-  TClosingForm form_;
-  TRxGradientCaption* caption_ = new TRxGradientCaption(form_);
+  ClosingWindow form_;
+  TitleStrip* caption_ = new TitleStrip(form_);
 };
 
 }  // namespace
@@ -72,9 +72,9 @@ class WindowMenuTest : public ::testing::Test {
 TEST(WindowMenuTexts, FollowTheDesktopLanguage) {
   struct Case {
     QLocale locale;
-    TWindowMenuTexts expected;
+    WindowMenuTextSet expected;
   };
-  const TWindowMenuTexts english{"&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize", "&Close", "Alt+F4"};
+  const WindowMenuTextSet english{"&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize", "&Close", "Alt+F4"};
   const Case cases[] = {
       {QLocale(QLocale::English, QLocale::UnitedStates), english},
       {QLocale(QLocale::German, QLocale::Germany), english},
@@ -85,7 +85,7 @@ TEST(WindowMenuTexts, FollowTheDesktopLanguage) {
         QString::fromUtf8("閉じる(&C)"), "Alt+F4"}},
   };
   for (const Case& c : cases) {
-    const TWindowMenuTexts texts = WindowMenuTexts(c.locale);
+    const WindowMenuTextSet texts = WindowMenuTexts(c.locale);
     const QString name = c.locale.name();
     EXPECT_EQ(texts.Restore, c.expected.Restore) << name.toStdString();
     EXPECT_EQ(texts.Move, c.expected.Move) << name.toStdString();
@@ -201,13 +201,13 @@ TEST_F(WindowMenuTest, DoubleClickOnTheIconCloses) {
 // In the main window: Alt+Space opens the menu after the calculator has had
 // the key, the calculator's keys work on once it is gone, and Close through
 // the menu saves like any close.
-TEST(WindowMenuInForm, AltSpaceOpensTheMenuAndCloseSaves) {
-  TForm5 form;
+TEST(WindowMenuInWindow, AltSpaceOpensTheMenuAndCloseSaves) {
+  CalculatorWindow form;
   int saves = 0;
   form.SaveOnCloseHook = [&] { ++saves; };
   form.show();
   ASSERT_TRUE(WaitFor([&] { return form.windowHandle()->isExposed(); }));
-  QMenu* menu = form.RxGradientCaption1->WindowMenu();
+  QMenu* menu = form.TitleBar->WindowMenu();
 
   Key(&form, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
   Key(&form, Qt::Key_Space, Qt::AltModifier, QStringLiteral(" "));
@@ -225,15 +225,15 @@ TEST(WindowMenuInForm, AltSpaceOpensTheMenuAndCloseSaves) {
   EXPECT_FALSE(menu->isVisible()) << "Space alone opens nothing";
   EXPECT_TRUE(form.isVisible());
 
-  form.RxGradientCaption1->ShowWindowMenu();
+  form.TitleBar->ShowWindowMenu();
   Settle();
-  form.RxGradientCaption1->CloseAction()->trigger();
+  form.TitleBar->CloseAction()->trigger();
   ASSERT_TRUE(WaitFor([&] { return !form.isVisible(); }));
   EXPECT_EQ(saves, 1);
 }
 
-TEST(WindowMenuInForm, AltF4Closes) {
-  TForm5 form;
+TEST(WindowMenuInWindow, AltF4Closes) {
+  CalculatorWindow form;
   int saves = 0;
   form.SaveOnCloseHook = [&] { ++saves; };
   form.show();

@@ -43,10 +43,10 @@ void RightClick(QWidget* target, QPoint at) {
 }
 
 // The names of the notifications a screen reader would hear.
-class TAnnouncements : public QObject {
+class Announcements : public QObject {
  public:
-  TAnnouncements() { qApp->installEventFilter(this); }
-  ~TAnnouncements() override { qApp->removeEventFilter(this); }
+  Announcements() { qApp->installEventFilter(this); }
+  ~Announcements() override { qApp->removeEventFilter(this); }
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
       QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(watched);
@@ -66,7 +66,7 @@ class CalculatorMenuTest : public ::testing::Test {
     ASSERT_TRUE(WaitFor([&] { return form.windowHandle()->isExposed(); }));
     QGuiApplication::clipboard()->clear();
   }
-  TCalculatorMenu* Menu() { return form.CalculatorMenu(); }
+  CalculatorContextMenu* Menu() { return form.CalculatorMenu(); }
   bool MenuShown() {
     Settle();
     return form.CalculatorMenu()->isVisible();
@@ -88,13 +88,13 @@ class CalculatorMenuTest : public ::testing::Test {
   }
   std::string Main() const { return std::string(form.GetMainText()); }
 
-  TForm5 form;
+  CalculatorWindow form;
 };
 
 }  // namespace
 
 TEST(CalculatorMenuTexts, FollowTheWindowMenusLanguage) {
-  const TCalculatorMenuTexts english = CalculatorMenuTexts(QLocale(QLocale::English, QLocale::UnitedStates));
+  const CalculatorMenuTextSet english = CalculatorMenuTexts(QLocale(QLocale::English, QLocale::UnitedStates));
   EXPECT_EQ(english.Copy, "&Copy");
   EXPECT_EQ(english.Paste, "&Paste");
   EXPECT_EQ(english.PasteShortcut, "Ctrl+V");
@@ -106,7 +106,7 @@ TEST(CalculatorMenuTexts, FollowTheWindowMenusLanguage) {
   for (const QLocale& other : {QLocale(QLocale::German, QLocale::Germany), QLocale::c()})
     EXPECT_EQ(CalculatorMenuTexts(other).Copy, english.Copy) << other.name().toStdString();
 
-  const TCalculatorMenuTexts japanese = CalculatorMenuTexts(QLocale(QLocale::Japanese, QLocale::Japan));
+  const CalculatorMenuTextSet japanese = CalculatorMenuTexts(QLocale(QLocale::Japanese, QLocale::Japan));
   EXPECT_EQ(japanese.Copy, QString::fromUtf8("コピー(&C)"));
   EXPECT_EQ(japanese.Paste, QString::fromUtf8("貼り付け(&P)"));
   EXPECT_EQ(japanese.PasteShortcut, "Ctrl+V");
@@ -134,12 +134,10 @@ TEST_F(CalculatorMenuTest, ItemsInOrderWithoutShortcutsOfTheirOwn) {
 // A right-click on anything in the client area opens it where the pointer
 // is; on the title strip it does not (the strip has its window menu).
 TEST_F(CalculatorMenuTest, OpensOnARightClickOnTheClientArea) {
-  const std::vector<std::pair<const char*, QWidget*>> targets{{"a calculator key", form.SpeedButton7},
-                                                              {"LOAD", form.SpeedButton28},
-                                                              {"the main display", form.Label1},
-                                                              {"the memory display's panel", form.Panel2},
-                                                              {"the picture", form.Image1},
-                                                              {"the client area", form.Client}};
+  const std::vector<std::pair<const char*, QWidget*>> targets{
+      {"a calculator key", form.Digit7Key},   {"LOAD", form.LoadKey},
+      {"the main display", form.MainDisplay}, {"the memory display's panel", form.MemoryDisplayPanel},
+      {"the picture", form.Background},       {"the client area", form.Client}};
   for (const auto& [what, target] : targets) {
     RightClick(target, QPoint(2, 2));
     ASSERT_TRUE(MenuShown()) << what;
@@ -148,12 +146,13 @@ TEST_F(CalculatorMenuTest, OpensOnARightClickOnTheClientArea) {
     EXPECT_FALSE(Menu()->isVisible()) << what << ": Escape closes it";
   }
   form.HandleKey(72);  // the help panel, and its OK
-  for (QWidget* target : {static_cast<QWidget*>(form.Label12), static_cast<QWidget*>(form.Button1)}) {
+  for (QWidget* target :
+       {static_cast<QWidget*>(form.HelpLabel12), static_cast<QWidget*>(form.HelpOkButton)}) {
     RightClick(target, QPoint(2, 2));
     EXPECT_TRUE(MenuShown()) << target->objectName().toStdString();
     CloseMenu();
   }
-  RightClick(form.RxGradientCaption1, QPoint(40, 5));
+  RightClick(form.TitleBar, QPoint(40, 5));
   EXPECT_FALSE(MenuShown()) << "the title strip";
 }
 
@@ -181,7 +180,8 @@ TEST_F(CalculatorMenuTest, OpensOnTheMenuKeyAndShiftF10) {
     EXPECT_EQ(form.Engine().State().NewNumber, 1) << c.what;
     EXPECT_EQ(MenuShown(), c.opens) << c.what;
     if (c.opens) {
-      EXPECT_EQ(Menu()->pos(), form.Panel1->mapToGlobal(QPoint(0, form.Panel1->height())));
+      EXPECT_EQ(Menu()->pos(),
+                form.MainDisplayPanel->mapToGlobal(QPoint(0, form.MainDisplayPanel->height())));
     }
     CloseMenu();
   }
@@ -197,34 +197,34 @@ TEST_F(CalculatorMenuTest, OpensOnTheMenuKeyAndShiftF10) {
 // Each of the last five items runs what its key runs: the key's click, once.
 TEST_F(CalculatorMenuTest, EachKeyItemActsAsItsKey) {
   int colorDialogs = 0;
-  form.ExecuteColorDialog = [&](TColor) -> std::optional<TColor> {
+  form.ExecuteColorDialog = [&](ColorCode) -> std::optional<ColorCode> {
     ++colorDialogs;
-    return TColor{0x000080FF};
+    return ColorCode{0x000080FF};
   };
   int fileDialogs = 0;
   struct Case {
     const char* what;
     QAction* item;
-    TSpeedButton* key;
+    KeyButton* key;
     std::function<void()> check;
   };
   const Case cases[] = {
-      {"Plain look", Menu()->PlainLook, form.SpeedButton20,
+      {"Plain look", Menu()->PlainLook, form.PictureKey,
        [&] {
          EXPECT_FALSE(form.PictureMode());
-         EXPECT_FALSE(form.SpeedButton1->Flat());
+         EXPECT_FALSE(form.Digit1Key->Flat());
        }},
-      {"Plain look again", Menu()->PlainLook, form.SpeedButton20, [&] { EXPECT_TRUE(form.PictureMode()); }},
-      {"Key colour", Menu()->KeyColor, form.SpeedButton27,
+      {"Plain look again", Menu()->PlainLook, form.PictureKey, [&] { EXPECT_TRUE(form.PictureMode()); }},
+      {"Key colour", Menu()->KeyColor, form.ColorKey,
        [&] {
          EXPECT_EQ(colorDialogs, 1);
-         EXPECT_EQ(form.KeyColor, TColor{0x000080FF});
-         EXPECT_EQ(form.SpeedButton1->FontColor(), TColor{0x000080FF});
+         EXPECT_EQ(form.KeyColor, ColorCode{0x000080FF});
+         EXPECT_EQ(form.Digit1Key->FontColor(), ColorCode{0x000080FF});
        }},
-      {"Help", Menu()->Help, form.SpeedButton26, [&] { EXPECT_TRUE(form.HelpPanelShown()); }},
-      {"Help again", Menu()->Help, form.SpeedButton26, [&] { EXPECT_FALSE(form.HelpPanelShown()); }},
-      {"Load picture", Menu()->LoadPicture, form.SpeedButton28, [&] { EXPECT_EQ(fileDialogs, 1); }},
-      {"Default picture", Menu()->DefaultPicture, form.SpeedButton29, [] {}},
+      {"Help", Menu()->Help, form.HelpKey, [&] { EXPECT_TRUE(form.HelpPanelShown()); }},
+      {"Help again", Menu()->Help, form.HelpKey, [&] { EXPECT_FALSE(form.HelpPanelShown()); }},
+      {"Load picture", Menu()->LoadPicture, form.LoadKey, [&] { EXPECT_EQ(fileDialogs, 1); }},
+      {"Default picture", Menu()->DefaultPicture, form.DefaultKey, [] {}},
   };
   for (const Case& c : cases) {
     int clicks = 0;
@@ -239,7 +239,7 @@ TEST_F(CalculatorMenuTest, EachKeyItemActsAsItsKey) {
         QTimer::singleShot(10, cancelDialog);
       }
     };
-    if (c.key == form.SpeedButton28) QTimer::singleShot(0, cancelDialog);
+    if (c.key == form.LoadKey) QTimer::singleShot(0, cancelDialog);
     Choose(c.item);
     QObject::disconnect(counting);
     EXPECT_EQ(clicks, 1) << c.what;
@@ -254,7 +254,7 @@ TEST_F(CalculatorMenuTest, PlainLookIsTickedWhilePlain) {
   EXPECT_TRUE(MenuShown());
   EXPECT_FALSE(Menu()->PlainLook->isChecked());
   CloseMenu();
-  form.SpeedButton20->click();
+  form.PictureKey->click();
   form.ShowCalculatorMenu();
   EXPECT_TRUE(MenuShown());
   EXPECT_TRUE(Menu()->PlainLook->isChecked());
@@ -293,7 +293,7 @@ TEST_F(CalculatorMenuTest, CopyTakesTheDisplayAsShown) {
 
 TEST_F(CalculatorMenuTest, CopyIsAnnounced) {
   PretendScreenReaderListens(true);
-  TAnnouncements announcements;
+  Announcements announcements;
   Press({52, 50, 190});
   Settle();
   announcements.Heard.clear();
@@ -327,7 +327,7 @@ TEST_F(CalculatorMenuTest, PasteTakesOneNumberOnly) {
     ASSERT_TRUE(MenuShown());
     EXPECT_EQ(Menu()->Paste->isEnabled(), std::string(c.main) != "2") << c.clipboard;
     CloseMenu();
-    const TCalcState before = form.Engine().State();
+    const CalcState before = form.Engine().State();
     Key(&form, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Main(), c.main) << c.clipboard;
     if (std::string(c.main) == "2") {

@@ -17,25 +17,25 @@ namespace {
 
 // The state of every key group as BK and COL leave it. Each group must be
 // uniform; the look is what the whole group shows.
-struct TLook {
-  TColor CalcKeys;
+struct Look {
+  ColorCode CalcKeys;
   bool CalcKeysFlat;
-  TColor FunctionKeys;  // BK, ?, COL
+  ColorCode FunctionKeys;  // BK, ?, COL
   bool FunctionKeysFlat;
-  TColor PictureKeys;  // LOAD, DEFAULT
+  ColorCode PictureKeys;  // LOAD, DEFAULT
   bool PictureKeysFlat;
-  TColor Label2;
+  ColorCode OperatorDisplay;
   bool Picture;
   bool HelpShown;
 
-  bool operator==(const TLook&) const = default;
+  bool operator==(const Look&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const TLook& look) {
+std::ostream& operator<<(std::ostream& out, const Look& look) {
   return out << std::hex << "{calc " << look.CalcKeys << (look.CalcKeysFlat ? " flat" : " raised")
              << ", BK/?/COL " << look.FunctionKeys << (look.FunctionKeysFlat ? " flat" : " raised")
              << ", LOAD/DEFAULT " << look.PictureKeys << (look.PictureKeysFlat ? " flat" : " raised")
-             << ", Label2 " << look.Label2 << (look.Picture ? ", picture" : ", plain")
+             << ", Label2 " << look.OperatorDisplay << (look.Picture ? ", picture" : ", plain")
              << (look.HelpShown ? ", help shown" : "") << "}";
 }
 
@@ -45,17 +45,17 @@ const std::vector<int> kFunctionKeys{20, 26, 27};
 const std::vector<int> kPictureKeys{28, 29};
 
 // The group's colour and Flat, with a failure if its keys disagree.
-std::pair<TColor, bool> GroupState(const TForm5& form, const std::vector<int>& numbers) {
-  const TSpeedButton* first = form.SpeedButtonByNumber(numbers.front());
+std::pair<ColorCode, bool> GroupState(const CalculatorWindow& form, const std::vector<int>& numbers) {
+  const KeyButton* first = form.KeyByNumber(numbers.front());
   for (int number : numbers) {
-    const TSpeedButton* key = form.SpeedButtonByNumber(number);
+    const KeyButton* key = form.KeyByNumber(number);
     EXPECT_EQ(key->FontColor(), first->FontColor()) << "SpeedButton" << number;
     EXPECT_EQ(key->Flat(), first->Flat()) << "SpeedButton" << number;
   }
   return {first->FontColor(), first->Flat()};
 }
 
-TLook LookOf(const TForm5& form) {
+Look LookOf(const CalculatorWindow& form) {
   const auto [calc, calcFlat] = GroupState(form, kCalcKeys);
   const auto [function, functionFlat] = GroupState(form, kFunctionKeys);
   const auto [picture, pictureFlat] = GroupState(form, kPictureKeys);
@@ -65,24 +65,24 @@ TLook LookOf(const TForm5& form) {
           functionFlat,
           picture,
           pictureFlat,
-          form.Label2->FontColor(),
+          form.OperatorDisplay->FontColor(),
           form.PictureMode(),
           form.HelpPanelShown()};
 }
 
-constexpr TColor kGreen = 0x0000FF00;
-constexpr TColor kOrange = 0x000080FF;
+constexpr ColorCode kGreen = 0x0000FF00;
+constexpr ColorCode kOrange = 0x000080FF;
 
-constexpr TLook kPictureLook{clAqua, true, clYellow, true, clRed, true, clWhite, true, false};
-constexpr TLook kPlainLook{clBlack, false, clBlack, false, clMenu, true, clBlack, false, false};
+constexpr Look kPictureLook{clAqua, true, clYellow, true, clRed, true, clWhite, true, false};
+constexpr Look kPlainLook{clBlack, false, clBlack, false, clMenu, true, clBlack, false, false};
 
-TLook With(TLook look, TColor calcKeys, bool helpShown = false) {
+Look With(Look look, ColorCode calcKeys, bool helpShown = false) {
   look.CalcKeys = calcKeys;
   look.HelpShown = helpShown;
   return look;
 }
 
-enum class TStep { stBK, stColConfirmGreen, stColConfirmOrange, stColCancel, stHelp };
+enum class Step { stBK, stColConfirmGreen, stColConfirmOrange, stColCancel, stHelp };
 
 class ModesTest : public ::testing::Test {
  protected:
@@ -90,43 +90,43 @@ class ModesTest : public ::testing::Test {
 
   void NewForm() {
     form.reset();
-    form = std::make_unique<TForm5>();
-    form->ExecuteColorDialog = [this](TColor initial) -> std::optional<TColor> {
+    form = std::make_unique<CalculatorWindow>();
+    form->ExecuteColorDialog = [this](ColorCode initial) -> std::optional<ColorCode> {
       dialogOpenedOn.push_back(initial);
       if (answers.empty()) {
         ADD_FAILURE() << "unexpected colour dialog";
         return std::nullopt;
       }
-      const std::optional<TColor> answer = answers.front();
+      const std::optional<ColorCode> answer = answers.front();
       answers.pop_front();
       return answer;
     };
     form->show();
   }
 
-  void Run(TStep step) {
+  void Run(Step step) {
     // clang-format off
     switch (step) {
-      case TStep::stBK: form->SpeedButton20->click(); break;
-      case TStep::stColConfirmGreen: answers.push_back(kGreen); form->SpeedButton27->click(); break;
-      case TStep::stColConfirmOrange: answers.push_back(kOrange); form->SpeedButton27->click(); break;
-      case TStep::stColCancel: answers.push_back(std::nullopt); form->SpeedButton27->click(); break;
-      case TStep::stHelp: form->SpeedButton26->click(); break;
+      case Step::stBK: form->PictureKey->click(); break;
+      case Step::stColConfirmGreen: answers.push_back(kGreen); form->ColorKey->click(); break;
+      case Step::stColConfirmOrange: answers.push_back(kOrange); form->ColorKey->click(); break;
+      case Step::stColCancel: answers.push_back(std::nullopt); form->ColorKey->click(); break;
+      case Step::stHelp: form->HelpKey->click(); break;
     }
     // clang-format on
   }
 
-  std::unique_ptr<TForm5> form;
-  std::deque<std::optional<TColor>> answers;
-  std::vector<TColor> dialogOpenedOn;
+  std::unique_ptr<CalculatorWindow> form;
+  std::deque<std::optional<ColorCode>> answers;
+  std::vector<ColorCode> dialogOpenedOn;
 };
 
 TEST_F(ModesTest, TransitionsTable) {
-  using enum TStep;
+  using enum Step;
   struct Case {
     const char* name;
-    std::vector<TStep> steps;
-    TLook look;
+    std::vector<Step> steps;
+    Look look;
   };
   const Case cases[] = {
       {"start", {}, kPictureLook},
@@ -153,30 +153,29 @@ TEST_F(ModesTest, TransitionsTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NewForm();
-    for (TStep step : c.steps) Run(step);
+    for (Step step : c.steps) Run(step);
     EXPECT_EQ(LookOf(*form), c.look);
     EXPECT_TRUE(answers.empty());
   }
 }
 
 TEST_F(ModesTest, DialogOpensOnBlackThenOnTheLastConfirmedColour) {
-  using enum TStep;
-  for (TStep step :
-       {stColCancel, stColConfirmGreen, stColCancel, stBK, stColConfirmOrange, stColConfirmGreen})
+  using enum Step;
+  for (Step step : {stColCancel, stColConfirmGreen, stColCancel, stBK, stColConfirmOrange, stColConfirmGreen})
     Run(step);
   // Never on KeyColor (clAqua at start); a cancel changes nothing.
-  EXPECT_EQ(dialogOpenedOn, (std::vector<TColor>{clBlack, clBlack, kGreen, kGreen, kOrange}));
-  EXPECT_EQ(form->ColorDialog1Color, kGreen);
+  EXPECT_EQ(dialogOpenedOn, (std::vector<ColorCode>{clBlack, clBlack, kGreen, kGreen, kOrange}));
+  EXPECT_EQ(form->ColorDialogColor, kGreen);
   EXPECT_EQ(form->KeyColor, kGreen);
 }
 
 TEST_F(ModesTest, PlainModeShowsTheButtonFace) {
-  Run(TStep::stBK);
+  Run(Step::stBK);
   // A spot of Client where no control lies.
   const QPoint spot = form->Client->mapTo(form.get(), QPoint(300, 150));
   const QImage image = form->grab().toImage();
   EXPECT_EQ(image.pixelColor(spot), QApplication::palette().color(QPalette::Button));
-  EXPECT_TRUE(form->Image1->isHidden());
+  EXPECT_TRUE(form->Background->isHidden());
 }
 
 }  // namespace

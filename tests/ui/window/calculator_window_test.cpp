@@ -61,10 +61,10 @@ class Delivery {
   QWidget* pressed_ = nullptr;
 };
 
-class Form5Test : public ::testing::Test {
+class CalculatorWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    form = std::make_unique<TForm5>();
+    form = std::make_unique<CalculatorWindow>();
     form->show();
     ASSERT_TRUE(WaitFor([&] { return form->windowHandle()->isExposed(); }));
     delivery = std::make_unique<Delivery>(*form);
@@ -81,10 +81,10 @@ class Form5Test : public ::testing::Test {
   void ClickKeys(std::initializer_list<const char*> captions) {
     for (const char* caption : captions) Click(KeyByCaption(caption));
   }
-  TSpeedButton* KeyByCaption(std::string_view caption) const {
+  KeyButton* KeyByCaption(std::string_view caption) const {
     for (const auto& entry : layout::kClientControls)
-      if (entry.Kind == layout::TControlKind::ckSpeedButton && entry.Caption == caption)
-        return form->SpeedButtonByNumber(entry.Number);
+      if (entry.Kind == layout::ControlKind::ckKey && entry.Caption == caption)
+        return form->KeyByNumber(entry.Number);
     return nullptr;
   }
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -93,7 +93,7 @@ class Form5Test : public ::testing::Test {
     delivery->Key(key, modifiers, text);
   }
 
-  std::unique_ptr<TForm5> form;
+  std::unique_ptr<CalculatorWindow> form;
   std::unique_ptr<Delivery> delivery;
 };
 
@@ -101,46 +101,46 @@ QString Q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void ExpectCaptionFont(const QWidget& control, const layout::TControlSpec& entry) {
+void ExpectCaptionFont(const QWidget& control, const layout::ControlSpec& entry) {
   EXPECT_EQ(control.font().pixelSize(), -entry.FontHeight);
   EXPECT_TRUE(control.font().bold());
   EXPECT_EQ(control.font().family(), Q(layout::kCaptionFamily));
 }
 
-void ExpectControl(const TForm5& form, const layout::TControlSpec& entry, const QWidget* parent) {
+void ExpectControl(const CalculatorWindow& form, const layout::ControlSpec& entry, const QWidget* parent) {
   SCOPED_TRACE(layout::ControlName(entry));
   auto* control = form.findChild<QWidget*>(Q(layout::ControlName(entry)));
   ASSERT_NE(control, nullptr);
   EXPECT_EQ(control->parentWidget(), parent);
   EXPECT_EQ(control->focusPolicy(),
-            entry.Kind == layout::TControlKind::ckButton ? Qt::StrongFocus : Qt::NoFocus);
+            entry.Kind == layout::ControlKind::ckButton ? Qt::StrongFocus : Qt::NoFocus);
   ExpectCaptionFont(*control, entry);
-  if (auto* key = dynamic_cast<TSpeedButton*>(control)) {
+  if (auto* key = dynamic_cast<KeyButton*>(control)) {
     EXPECT_EQ(key->geometry(), QRect(entry.Left, entry.Top, entry.Width, entry.Height));
     EXPECT_EQ(key->text(), Q(entry.Caption));
     EXPECT_EQ(key->Tag, entry.Tag);
     EXPECT_EQ(key->FontColor(), entry.FontColor);
     EXPECT_TRUE(key->Flat());
-    EXPECT_EQ(key, form.SpeedButtonByNumber(entry.Number));
-  } else if (auto* label = dynamic_cast<TLabel*>(control)) {
+    EXPECT_EQ(key, form.KeyByNumber(entry.Number));
+  } else if (auto* label = dynamic_cast<TextLabel*>(control)) {
     EXPECT_EQ(label->Caption(), Q(entry.Caption));
     EXPECT_EQ(label->FontColor(), entry.FontColor);
     EXPECT_EQ(label->pos(), QPoint(entry.Left, entry.Top));
     EXPECT_EQ(label->height(), entry.Height);
-    EXPECT_EQ(label->width(), entry.Width);  // Label2 sizes itself to "=": the same 20 pixels
+    EXPECT_EQ(label->width(), entry.Width);  // OperatorDisplay sizes itself to "=": the same 20 pixels
     EXPECT_EQ(label, form.LabelByNumber(entry.Number));
-  } else if (auto* button = dynamic_cast<TButton*>(control)) {
+  } else if (auto* button = dynamic_cast<OkButton*>(control)) {
     EXPECT_EQ(button->geometry(), QRect(entry.Left, entry.Top, entry.Width, entry.Height));
     EXPECT_EQ(button->text(), Q(entry.Caption));
     EXPECT_EQ(button->Tag, entry.Tag);
     EXPECT_TRUE(button->isDefault());
-    EXPECT_EQ(button, form.Button1);
+    EXPECT_EQ(button, form.HelpOkButton);
   } else {
     ADD_FAILURE() << "unexpected control type";
   }
 }
 
-TEST_F(Form5Test, WindowProperties) {
+TEST_F(CalculatorWindowTest, WindowProperties) {
   EXPECT_EQ(form->windowTitle(), QString::fromUtf8("るもか電卓"));
   EXPECT_EQ(form->Client->size(), QSize(380, 296));
   EXPECT_EQ(form->minimumSize(), form->maximumSize());  // not resizable
@@ -149,33 +149,33 @@ TEST_F(Form5Test, WindowProperties) {
   EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
   EXPECT_EQ(form->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
-  EXPECT_EQ(form->Image1->geometry(), QRect(0, 0, 380, 296));
-  EXPECT_TRUE(form->Image2->isHidden());
-  EXPECT_TRUE(form->Panel3->isHidden());
+  EXPECT_EQ(form->Background->geometry(), QRect(0, 0, 380, 296));
+  EXPECT_TRUE(form->JpegImage->isHidden());
+  EXPECT_TRUE(form->HelpPanel->isHidden());
   EXPECT_EQ(form->focusPolicy(), Qt::NoFocus);
 }
 
-TEST_F(Form5Test, ControlsMatchTheLayoutTables) {
+TEST_F(CalculatorWindowTest, ControlsMatchTheLayoutTables) {
   for (const auto& entry : layout::kClientControls) ExpectControl(*form, entry, form->Client);
-  for (const auto& entry : layout::kHelpPanelControls) ExpectControl(*form, entry, form->Panel3);
+  for (const auto& entry : layout::kHelpPanelControls) ExpectControl(*form, entry, form->HelpPanel);
   for (const auto& display : layout::kDisplays) {
-    auto* panel = form->findChild<TPanel*>(QStringLiteral("Panel%1").arg(display.Panel.Number));
+    auto* panel = form->findChild<BevelPanel*>(QStringLiteral("Panel%1").arg(display.Panel.Number));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->geometry(),
               QRect(display.Panel.Left, display.Panel.Top, display.Panel.Width, display.Panel.Height));
     EXPECT_EQ(panel->BevelWidth(), 2);
     ExpectControl(*form, display.Label, panel);
   }
-  EXPECT_EQ(form->Panel3->geometry(), QRect(0, 0, 380, 296));
-  EXPECT_EQ(form->Panel3->BevelWidth(), 1);
-  EXPECT_EQ(form->Panel3->Color(), clBtnFace);
-  EXPECT_EQ(form->Label1->Color(), clWhite);
-  EXPECT_TRUE(form->Label2->Transparent());
-  for (int n = 1; n <= 29; ++n) EXPECT_NE(form->SpeedButtonByNumber(n), nullptr) << n;
+  EXPECT_EQ(form->HelpPanel->geometry(), QRect(0, 0, 380, 296));
+  EXPECT_EQ(form->HelpPanel->BevelWidth(), 1);
+  EXPECT_EQ(form->HelpPanel->Color(), clBtnFace);
+  EXPECT_EQ(form->MainDisplay->Color(), clWhite);
+  EXPECT_TRUE(form->OperatorDisplay->Transparent());
+  for (int n = 1; n <= 29; ++n) EXPECT_NE(form->KeyByNumber(n), nullptr) << n;
   for (int n = 1; n <= 37; ++n) EXPECT_NE(form->LabelByNumber(n), nullptr) << n;
 }
 
-TEST_F(Form5Test, ZOrderFollowsTheForm) {
+TEST_F(CalculatorWindowTest, ZOrderFollowsTheForm) {
   QStringList names;
   for (QObject* child : form->Client->children())
     if (child->isWidgetType()) names << child->objectName();
@@ -191,14 +191,14 @@ TEST_F(Form5Test, ZOrderFollowsTheForm) {
   EXPECT_EQ(names, expected);
 
   QStringList helpNames;
-  for (QObject* child : form->Panel3->children())
+  for (QObject* child : form->HelpPanel->children())
     if (child->isWidgetType()) helpNames << child->objectName();
   QStringList helpExpected;
   for (const auto& entry : layout::kHelpPanelControls) helpExpected << Q(layout::ControlName(entry));
   EXPECT_EQ(helpNames, helpExpected);
 }
 
-TEST_F(Form5Test, ClickedKeysDriveTheCalculator) {
+TEST_F(CalculatorWindowTest, ClickedKeysDriveTheCalculator) {
   struct Case {
     std::initializer_list<const char*> keys;
     const char* main;
@@ -212,25 +212,25 @@ TEST_F(Form5Test, ClickedKeysDriveTheCalculator) {
   for (const Case& c : cases) {
     ClickKeys(c.keys);
     EXPECT_EQ(Main(), c.main);
-    EXPECT_EQ(form->Label2->Caption().toStdString(), c.op);
+    EXPECT_EQ(form->OperatorDisplay->Caption().toStdString(), c.op);
   }
   ClickKeys({"AC", "5", "M+"});
-  EXPECT_EQ(form->Label3->Caption(), "5");
+  EXPECT_EQ(form->MemoryDisplay->Caption(), "5");
   // Clicking keys leaves the keyboard with the window.
   EXPECT_EQ(form->focusWidget(), nullptr);
   Key(Qt::Key_1);
   EXPECT_EQ(Main(), "51");
 }
 
-TEST_F(Form5Test, OperatorIndicatorSizesToItsText) {
+TEST_F(CalculatorWindowTest, OperatorIndicatorSizesToItsText) {
   ClickKeys({"2", "X"});
-  EXPECT_EQ(form->Label2->Caption(), "X");
-  EXPECT_EQ(form->Label2->x(), 16);
-  EXPECT_EQ(form->Label2->width(), form->Label2->fontMetrics().horizontalAdvance("X"));
+  EXPECT_EQ(form->OperatorDisplay->Caption(), "X");
+  EXPECT_EQ(form->OperatorDisplay->x(), 16);
+  EXPECT_EQ(form->OperatorDisplay->width(), form->OperatorDisplay->fontMetrics().horizontalAdvance("X"));
 }
 
-TEST_F(Form5Test, PressReleasedElsewhereSendsNothing) {
-  TSpeedButton* five = KeyByCaption("5");
+TEST_F(CalculatorWindowTest, PressReleasedElsewhereSendsNothing) {
+  KeyButton* five = KeyByCaption("5");
   delivery->Press(At(five));
   delivery->Release(At(KeyByCaption("6")));
   EXPECT_EQ(Main(), "0");
@@ -243,7 +243,7 @@ TEST_F(Form5Test, PressReleasedElsewhereSendsNothing) {
   EXPECT_EQ(Main(), "5");
 }
 
-TEST_F(Form5Test, KeysReachTheCalculator) {
+TEST_F(CalculatorWindowTest, KeysReachTheCalculator) {
   Key(Qt::Key_1);
   Key(Qt::Key_2);
   Key(Qt::Key_Plus, Qt::KeypadModifier);
@@ -251,14 +251,14 @@ TEST_F(Form5Test, KeysReachTheCalculator) {
   Key(Qt::Key_Return);  // the panel is hidden: Enter is equals
   EXPECT_EQ(Main(), "15");
   Key(Qt::Key_Up);  // memory add
-  EXPECT_EQ(form->Label3->Caption(), "15");
+  EXPECT_EQ(form->MemoryDisplay->Caption(), "15");
   Key(Qt::Key_A, Qt::ShiftModifier);  // all clear
   EXPECT_EQ(Main(), "0");
   Key(Qt::Key_4, Qt::AltModifier);  // Alt combinations reach the calculator with their plain code
   EXPECT_EQ(Main(), "4");
   Key(Qt::Key_Return, Qt::ShiftModifier);  // not a dialog key with a modifier: equals
   EXPECT_EQ(Main(), "4");
-  EXPECT_EQ(form->Label2->Caption(), "=");
+  EXPECT_EQ(form->OperatorDisplay->Caption(), "=");
 
   // Every auto-repeated key-down counts.
   Key(Qt::Key_Escape);
@@ -270,34 +270,34 @@ TEST_F(Form5Test, KeysReachTheCalculator) {
   EXPECT_EQ(Main(), "777");
 }
 
-TEST_F(Form5Test, HelpPanelToggles) {
-  Click(form->SpeedButton26);  // ?
-  EXPECT_FALSE(form->Panel3->isHidden());
+TEST_F(CalculatorWindowTest, HelpPanelToggles) {
+  Click(form->HelpKey);  // ?
+  EXPECT_FALSE(form->HelpPanel->isHidden());
   Key(Qt::Key_H);
-  EXPECT_TRUE(form->Panel3->isHidden());
+  EXPECT_TRUE(form->HelpPanel->isHidden());
   Key(Qt::Key_H);
-  EXPECT_FALSE(form->Panel3->isHidden());
+  EXPECT_FALSE(form->HelpPanel->isHidden());
   // Clicks anywhere but OK hit the panel: no key beneath gets them. (The ?
   // key lies under OK.)
   int bkClicks = 0;
-  QObject::connect(form->SpeedButton20, &QAbstractButton::clicked, [&] { ++bkClicks; });
+  QObject::connect(form->PictureKey, &QAbstractButton::clicked, [&] { ++bkClicks; });
   Click(KeyByCaption("5"));
-  Click(form->SpeedButton20);
-  Click(form->SpeedButton27);
+  Click(form->PictureKey);
+  Click(form->ColorKey);
   EXPECT_EQ(bkClicks, 0);
-  EXPECT_FALSE(form->Panel3->isHidden());
+  EXPECT_FALSE(form->HelpPanel->isHidden());
   EXPECT_EQ(Main(), "0");
   // Digits typed with the window focused work behind the panel.
   Key(Qt::Key_8);
   EXPECT_EQ(Main(), "8");
-  Click(form->Button1);
-  EXPECT_TRUE(form->Panel3->isHidden());
+  Click(form->HelpOkButton);
+  EXPECT_TRUE(form->HelpPanel->isHidden());
   EXPECT_EQ(form->focusWidget(), nullptr);  // the focus is back with the window
   Key(Qt::Key_9);
   EXPECT_EQ(Main(), "89");
 }
 
-TEST_F(Form5Test, TabReachesOkOnlyWhileThePanelShows) {
+TEST_F(CalculatorWindowTest, TabReachesOkOnlyWhileThePanelShows) {
   // Hidden panel: Tab does nothing and never reaches the calculator, which
   // would replace the unconvertible "-" by its running result.
   form->SetMainText("-");
@@ -308,18 +308,18 @@ TEST_F(Form5Test, TabReachesOkOnlyWhileThePanelShows) {
 
   Key(Qt::Key_H);
   Key(Qt::Key_Tab);
-  EXPECT_TRUE(form->Button1->hasFocus());
+  EXPECT_TRUE(form->HelpOkButton->hasFocus());
   Key(Qt::Key_Tab);
-  EXPECT_TRUE(form->Button1->hasFocus());
+  EXPECT_TRUE(form->HelpOkButton->hasFocus());
   // OK keeps every key but Enter and Space.
   Key(Qt::Key_5);
   Key(Qt::Key_Up);
   Key(Qt::Key_H);
-  EXPECT_FALSE(form->Panel3->isHidden());
+  EXPECT_FALSE(form->HelpPanel->isHidden());
   EXPECT_EQ(Main(), "0");
-  EXPECT_EQ(form->Label3->Caption(), "0");
+  EXPECT_EQ(form->MemoryDisplay->Caption(), "0");
   Key(Qt::Key_Space);
-  EXPECT_TRUE(form->Panel3->isHidden());
+  EXPECT_TRUE(form->HelpPanel->isHidden());
   EXPECT_EQ(form->focusWidget(), nullptr);
   Key(Qt::Key_5);
   EXPECT_EQ(Main(), "5");
@@ -327,24 +327,24 @@ TEST_F(Form5Test, TabReachesOkOnlyWhileThePanelShows) {
   Key(Qt::Key_H);
   Key(Qt::Key_Tab);
   Key(Qt::Key_Return);  // Enter on the focused OK
-  EXPECT_TRUE(form->Panel3->isHidden());
+  EXPECT_TRUE(form->HelpPanel->isHidden());
   Key(Qt::Key_6);
   EXPECT_EQ(Main(), "56");
 }
 
-TEST_F(Form5Test, EnterClicksOkWhileThePanelShows) {
+TEST_F(CalculatorWindowTest, EnterClicksOkWhileThePanelShows) {
   Key(Qt::Key_2);
   Key(Qt::Key_Plus, Qt::KeypadModifier);
   Key(Qt::Key_3);
   Key(Qt::Key_H);
   Key(Qt::Key_Enter, Qt::KeypadModifier);  // the window holds the focus; Enter clicks OK
-  EXPECT_TRUE(form->Panel3->isHidden());
+  EXPECT_TRUE(form->HelpPanel->isHidden());
   EXPECT_EQ(Main(), "3");  // the calculator saw no equals
   Key(Qt::Key_Return);
   EXPECT_EQ(Main(), "5");
 }
 
-TEST_F(Form5Test, ReactivationFocusesOkWhileThePanelShows) {
+TEST_F(CalculatorWindowTest, ReactivationFocusesOkWhileThePanelShows) {
   QWidget other;
   other.show();
   auto activate = [](QWidget& window) {
@@ -361,14 +361,14 @@ TEST_F(Form5Test, ReactivationFocusesOkWhileThePanelShows) {
   EXPECT_EQ(QApplication::focusWidget(), nullptr);
   ASSERT_TRUE(activate(other));
   ASSERT_TRUE(activate(*form));
-  EXPECT_EQ(QApplication::focusWidget(), form->Button1);
+  EXPECT_EQ(QApplication::focusWidget(), form->HelpOkButton);
 }
 
-TEST_F(Form5Test, LongMainTextKeepsItsRightEnd) {
+TEST_F(CalculatorWindowTest, LongMainTextKeepsItsRightEnd) {
   const std::string text(40, '8');
   form->SetMainText(text);
   EXPECT_EQ(form->GetMainText(), text);
-  TLabel* label = form->Label1;
+  TextLabel* label = form->MainDisplay;
   const int advance = label->fontMetrics().horizontalAdvance(QString::fromStdString(text));
   ASSERT_GT(advance, label->width());
   EXPECT_EQ(label->TextLeft(), label->width() - advance);
@@ -385,8 +385,8 @@ TEST_F(Form5Test, LongMainTextKeepsItsRightEnd) {
   EXPECT_TRUE(darkIn(image.width() - 14, image.width()));
 }
 
-TEST_F(Form5Test, KeyCaptionsPaintInTheirColour) {
-  TSpeedButton* five = KeyByCaption("5");
+TEST_F(CalculatorWindowTest, KeyCaptionsPaintInTheirColour) {
+  KeyButton* five = KeyByCaption("5");
   auto hasColour = [&](QColor colour) {
     const QImage image = five->grab().toImage();
     for (int y = 0; y < image.height(); ++y)
@@ -396,23 +396,23 @@ TEST_F(Form5Test, KeyCaptionsPaintInTheirColour) {
   };
   EXPECT_TRUE(hasColour(QColor(0, 255, 255)));
   form->SetKeyColor(clRed);
-  EXPECT_EQ(form->SpeedButton25->FontColor(), clRed);
-  EXPECT_EQ(form->SpeedButton20->FontColor(), clYellow);  // BK is no calculator key
+  EXPECT_EQ(form->ChangeSignKey->FontColor(), clRed);
+  EXPECT_EQ(form->PictureKey->FontColor(), clYellow);  // BK is no calculator key
   EXPECT_TRUE(hasColour(QColor(255, 0, 0)));
   five->SetFlat(false);
   EXPECT_TRUE(hasColour(QColor(255, 0, 0)));
 }
 
-TEST_F(Form5Test, DivisionByZeroLeavesHandleKey) {
+TEST_F(CalculatorWindowTest, DivisionByZeroLeavesHandleKey) {
   for (int code : {53, 191, 48}) form->HandleKey(code);
-  EXPECT_THROW(form->HandleKey(13), EZeroDivide);
+  EXPECT_THROW(form->HandleKey(13), ZeroDivideError);
   EXPECT_EQ(Main(), "0");
-  EXPECT_EQ(form->Label2->Caption(), "/");
+  EXPECT_EQ(form->OperatorDisplay->Caption(), "/");
 }
 
-TEST(Form5Lifecycle, CentredAtFirstShowUnlessPlaced) {
+TEST(WindowLifecycle, CentredAtFirstShowUnlessPlaced) {
   {
-    TForm5 form;
+    CalculatorWindow form;
     int shows = 0;
     form.RestorePlacementHook = [&] { ++shows; };
     form.show();
@@ -425,7 +425,7 @@ TEST(Form5Lifecycle, CentredAtFirstShowUnlessPlaced) {
     EXPECT_EQ(shows, 1);
   }
   {
-    TForm5 form;
+    CalculatorWindow form;
     form.RestorePlacementHook = [&] {
       form.move(10, 20);
       form.PlacementApplied = true;
@@ -435,11 +435,11 @@ TEST(Form5Lifecycle, CentredAtFirstShowUnlessPlaced) {
   }
 }
 
-TEST(Form5Lifecycle, DestroyFailuresGoToTheReportHook) {
+TEST(WindowLifecycle, DestroyFailuresGoToTheReportHook) {
   std::vector<std::string> reported;
   {
-    TForm5 form;
-    form.SaveOnDestroyHook = [] { throw EIniFileException("placement"); };
+    CalculatorWindow form;
+    form.SaveOnDestroyHook = [] { throw IniFileError("placement"); };
     form.ReportFailureHook = [&](std::exception_ptr failure) {
       try {
         std::rethrow_exception(failure);

@@ -67,7 +67,7 @@ Bytes JpegBytes() {
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-enum class TOutcome {
+enum class Outcome {
   ocUnchanged,  // the background is as it was
   ocDrawn,      // the dropped picture covers it
   ocAny,        // either, or partly drawn: only a crash or hang would fail
@@ -102,7 +102,7 @@ class DropTest : public ::testing::Test {
     // Straight to the window's drop handler: a synthetic drop outside a
     // drag would not get past Qt's drag-and-drop routing.
     DeliverReportingFailures(&event, [&] {
-      form.WMDropFiles(event);
+      form.PictureDrop(event);
       return true;
     });
     EXPECT_TRUE(event.isAccepted()) << "the drop was not finished";
@@ -113,12 +113,12 @@ class DropTest : public ::testing::Test {
   static QUrl LocalUrl(const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); }
 
   bool AllPixels(std::uint32_t rgb) const {
-    const Raster* bitmap = form.Image1->Bitmap();
+    const Raster* bitmap = form.Background->Bitmap();
     return bitmap && std::all_of(bitmap->pixels.begin(), bitmap->pixels.end(),
                                  [rgb](std::uint32_t p) { return p == rgb; });
   }
 
-  void Expect(const std::string& path, const std::set<std::string>& messages, TOutcome outcome) {
+  void Expect(const std::string& path, const std::set<std::string>& messages, Outcome outcome) {
     const std::vector<std::string> shown = Drop(path);
     EXPECT_LE(shown.size(), 1u);
     if (messages.empty()) {
@@ -127,19 +127,19 @@ class DropTest : public ::testing::Test {
       ASSERT_EQ(shown.size(), 1u) << "no message";
       EXPECT_TRUE(messages.count(shown.front())) << "reported: " << shown.front();
     }
-    if (outcome == TOutcome::ocUnchanged) {
+    if (outcome == Outcome::ocUnchanged) {
       EXPECT_TRUE(AllPixels(kBefore)) << "the background changed";
-    } else if (outcome == TOutcome::ocDrawn) {
+    } else if (outcome == Outcome::ocDrawn) {
       EXPECT_TRUE(AllPixels(kDropped)) << "the picture was not drawn";
     }
   }
 
   QTemporaryDir dir;
-  TForm5 form;
+  CalculatorWindow form;
   std::vector<std::string> reports;
 
  private:
-  TErrorReporter previous_;
+  ErrorReporter previous_;
 };
 
 const std::string kInvalidBitmap = "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.";
@@ -159,7 +159,7 @@ TEST_F(DropTest, ThingsThatAreNotRegularFilesDrawNothing) {
   for (const char* name : {"folder.bmp", "folder.JPG", "fifo.bmp", "fifo.jpg", "null.bmp", "zero.bmp",
                            "zero.jpg", "random.bmp", "dangling.bmp", "linked-folder.jpg", "missing.bmp"}) {
     SCOPED_TRACE(name);
-    Expect(Path(name), {}, TOutcome::ocUnchanged);
+    Expect(Path(name), {}, Outcome::ocUnchanged);
   }
 }
 
@@ -171,24 +171,24 @@ TEST_F(DropTest, ContentThatDoesNotMatchTheName) {
   WriteFile(Path("picture.png"), SolidBmp(kDropped));
   {
     SCOPED_TRACE("JPEG data named .bmp");
-    Expect(Path("jpeg.bmp"), {kInvalidBitmap}, TOutcome::ocUnchanged);
+    Expect(Path("jpeg.bmp"), {kInvalidBitmap}, Outcome::ocUnchanged);
   }
   {
     SCOPED_TRACE("BMP data named .jpg: passed over silently");
-    Expect(Path("bitmap.jpg"), {}, TOutcome::ocUnchanged);
+    Expect(Path("bitmap.jpg"), {}, Outcome::ocUnchanged);
   }
   {
     SCOPED_TRACE("empty .JPG: the decoder's empty-input error");
     Expect(Path("empty.JPG"), {"JPEG error #" + std::to_string(JERR_INPUT_EMPTY) + "."},
-           TOutcome::ocUnchanged);
+           Outcome::ocUnchanged);
   }
   {
     SCOPED_TRACE("five bytes named .bmp");
-    Expect(Path("text.bmp"), {kReadError, kInvalidBitmap}, TOutcome::ocUnchanged);
+    Expect(Path("text.bmp"), {kReadError, kInvalidBitmap}, Outcome::ocUnchanged);
   }
   {
     SCOPED_TRACE("neither extension");
-    Expect(Path("picture.png"), {}, TOutcome::ocUnchanged);
+    Expect(Path("picture.png"), {}, Outcome::ocUnchanged);
   }
 }
 
@@ -227,15 +227,15 @@ TEST_F(DropTest, FilesCutShort) {
   WriteFile(Path("cut-file-header.bmp"), Bytes(whole.begin(), whole.begin() + 9));
   {
     SCOPED_TRACE("pixels missing: read as far as they go");
-    Expect(Path("header-only.bmp"), {}, TOutcome::ocAny);
-    Expect(Path("half.bmp"), {}, TOutcome::ocAny);
+    Expect(Path("header-only.bmp"), {}, Outcome::ocAny);
+    Expect(Path("half.bmp"), {}, Outcome::ocAny);
     // The bottom-up rows that are there are drawn.
-    EXPECT_EQ(form.Image1->Bitmap()->pixels.back(), kDropped);
+    EXPECT_EQ(form.Background->Bitmap()->pixels.back(), kDropped);
   }
   {
     SCOPED_TRACE("headers cut short");
-    Expect(Path("cut-info.bmp"), {kReadError, kInvalidBitmap}, TOutcome::ocUnchanged);
-    Expect(Path("cut-file-header.bmp"), {kReadError}, TOutcome::ocUnchanged);
+    Expect(Path("cut-info.bmp"), {kReadError, kInvalidBitmap}, Outcome::ocUnchanged);
+    Expect(Path("cut-file-header.bmp"), {kReadError}, Outcome::ocUnchanged);
   }
 }
 
@@ -314,11 +314,11 @@ TEST_F(DropTest, NamesOfEveryKind) {
   for (const std::string& path :
        {Path("日本語.bmp"), Path("spaces and 'quotes' #1 %20.BMP"), Path(japanese + ".bmp"), fits}) {
     SCOPED_TRACE(path);
-    Expect(path, {}, TOutcome::ocDrawn);
+    Expect(path, {}, Outcome::ocDrawn);
   }
   for (const std::string& path : {cut, longest, base + std::string(300, 'x') + ".bmp"}) {
     SCOPED_TRACE(path);
-    Expect(path, {}, TOutcome::ocUnchanged);
+    Expect(path, {}, Outcome::ocUnchanged);
   }
 }
 
@@ -327,7 +327,7 @@ TEST_F(DropTest, UnreadableFileIsReportedWithItsPath) {
   const std::string path = Path("locked.bmp");
   WriteFile(path, SolidBmp(kDropped));
   ASSERT_EQ(chmod(path.c_str(), 0), 0);
-  Expect(path, {"ﾌｧｲﾙ " + path + " は開けません."}, TOutcome::ocUnchanged);
+  Expect(path, {"ﾌｧｲﾙ " + path + " は開けません."}, Outcome::ocUnchanged);
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(Form5Frame, FixedClientUnderTheTitleBarInsideTheBorder) {
-  TForm5 form;
+TEST(WindowFrame, FixedClientUnderTheTitleBarInsideTheBorder) {
+  CalculatorWindow form;
   form.show();
   ASSERT_TRUE(WaitFor([&] { return form.windowHandle()->isExposed(); }));
 
@@ -37,12 +37,12 @@ TEST(Form5Frame, FixedClientUnderTheTitleBarInsideTheBorder) {
   EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
   EXPECT_EQ(form.windowTitle(), QString::fromUtf8("るもか電卓"));
 
-  TRxGradientCaption* caption = form.RxGradientCaption1;
+  TitleStrip* caption = form.TitleBar;
   ASSERT_NE(caption, nullptr);
   EXPECT_TRUE(caption->isVisible());
   EXPECT_EQ(caption->DisplayedCaption(), QString::fromUtf8("るもか電卓"));
 
-  const int border = TForm5::kBorderWidth;
+  const int border = CalculatorWindow::kBorderWidth;
   ASSERT_GT(border, 0);
   EXPECT_EQ(caption->geometry(), QRect(border, border, 380, caption->height()));
   EXPECT_EQ(form.Client->geometry(), QRect(border, border + caption->height(), 380, 296));
@@ -60,26 +60,26 @@ TEST(Form5Frame, FixedClientUnderTheTitleBarInsideTheBorder) {
   EXPECT_EQ(image.pixel(outer.width() / 2, outer.height() - 1), shadow);
 }
 
-TEST(Form5Frame, TitleBarTakesNoKeysAndMinimisesTheWindow) {
-  TForm5 form;
+TEST(WindowFrame, TitleBarTakesNoKeysAndMinimisesTheWindow) {
+  CalculatorWindow form;
   form.show();
   ASSERT_TRUE(WaitFor([&] { return form.windowHandle()->isExposed(); }));
   form.activateWindow();
   ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &form; }));
 
   // A click on the title bar, then a digit: the calculator gets it.
-  const QPoint at(60, form.RxGradientCaption1->height() / 2);
+  const QPoint at(60, form.TitleBar->height() / 2);
   for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    QMouseEvent event(type, at, form.RxGradientCaption1->mapToGlobal(at), Qt::LeftButton,
+    QMouseEvent event(type, at, form.TitleBar->mapToGlobal(at), Qt::LeftButton,
                       type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(form.RxGradientCaption1, &event);
+    QApplication::sendEvent(form.TitleBar, &event);
   }
   EXPECT_EQ(QApplication::focusWidget(), nullptr);
   QKeyEvent press(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, "7");
   QApplication::sendEvent(&form, &press);
   EXPECT_EQ(form.GetMainText(), "7");
 
-  form.RxGradientCaption1->findChild<QToolButton*>("MinimizeButton")->click();
+  form.TitleBar->findChild<QToolButton*>("MinimizeButton")->click();
   EXPECT_TRUE(form.isMinimized());
   form.showNormal();
   EXPECT_FALSE(form.isMinimized());
@@ -92,7 +92,7 @@ std::string ReadAll(const fs::path& path) {
   return out.str();
 }
 
-class Form5PlacementTest : public ::testing::Test {
+class WindowPlacementTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::remove_all(dir_);
@@ -111,9 +111,9 @@ class Form5PlacementTest : public ::testing::Test {
   }
 
   // A window with its store in the test folder, failures collected.
-  std::unique_ptr<TForm5> NewForm() {
-    auto form = std::make_unique<TForm5>();
-    form->FormStorage1.SetIniPath(ini_);
+  std::unique_ptr<CalculatorWindow> NewForm() {
+    auto form = std::make_unique<CalculatorWindow>();
+    form->Placement.SetIniPath(ini_);
     form->ReportFailureHook = [this](std::exception_ptr failure) {
       try {
         std::rethrow_exception(failure);
@@ -129,7 +129,7 @@ class Form5PlacementTest : public ::testing::Test {
   std::vector<std::string> reported_;
 };
 
-TEST_F(Form5PlacementTest, ShownAtTheStoredPlaceAndSavedAtClose) {
+TEST_F(WindowPlacementTest, ShownAtTheStoredPlaceAndSavedAtClose) {
   WritePlacement(40, 50, 1);
   auto form = NewForm();
   const QSize outer = form->size();
@@ -156,7 +156,7 @@ TEST_F(Form5PlacementTest, ShownAtTheStoredPlaceAndSavedAtClose) {
 
 // Fullscreen, as a desktop's shortcut or task bar asks for it, is taken back
 // at once: the window keeps its size and place, and saves them.
-TEST_F(Form5PlacementTest, FullScreenIsTakenBack) {
+TEST_F(WindowPlacementTest, FullScreenIsTakenBack) {
   auto form = NewForm();
   const QSize outer = form->size();
   form->show();
@@ -172,7 +172,7 @@ TEST_F(Form5PlacementTest, FullScreenIsTakenBack) {
       << ReadAll(ini_);
 }
 
-TEST_F(Form5PlacementTest, WithoutCloseTheSaveComesAtDestruction) {
+TEST_F(WindowPlacementTest, WithoutCloseTheSaveComesAtDestruction) {
   auto form = NewForm();
   form->show();
   EXPECT_FALSE(form->PlacementApplied) << "no file: centred";
@@ -180,7 +180,7 @@ TEST_F(Form5PlacementTest, WithoutCloseTheSaveComesAtDestruction) {
   EXPECT_NE(ReadAll(ini_).find("\nVisible=1\n"), std::string::npos);
 }
 
-TEST_F(Form5PlacementTest, StoredMinimisedStartsMinimised) {
+TEST_F(WindowPlacementTest, StoredMinimisedStartsMinimised) {
   WritePlacement(40, 50, 2);
   auto form = NewForm();
   form->show();
@@ -190,7 +190,7 @@ TEST_F(Form5PlacementTest, StoredMinimisedStartsMinimised) {
 
 // What cannot be read counts as missing at start, without a message; the
 // saves are still tried, and refused, so it is never overwritten.
-TEST_F(Form5PlacementTest, UnreadableFileStartsCentredAndIsNeverOverwritten) {
+TEST_F(WindowPlacementTest, UnreadableFileStartsCentredAndIsNeverOverwritten) {
   fs::create_directories(ini_ / "inside");  // exists, cannot be read as a file
   auto form = NewForm();
   form->show();
@@ -205,7 +205,7 @@ TEST_F(Form5PlacementTest, UnreadableFileStartsCentredAndIsNeverOverwritten) {
   EXPECT_TRUE(fs::is_directory(ini_ / "inside"));
 }
 
-TEST_F(Form5PlacementTest, FailedCloseSaveIsReportedAndRetriedOnce) {
+TEST_F(WindowPlacementTest, FailedCloseSaveIsReportedAndRetriedOnce) {
   auto form = NewForm();
   form->show();
   fs::create_directories(ini_ / "inside");  // the write must fail, even as root

@@ -66,9 +66,9 @@ QString TextOf(int key, Qt::KeyboardModifiers modifiers) {
 // typed. Whatever it is, converting it gives a number or a conversion failure.
 // A tiny matcher for the two shapes, -?D*.?D* and -?D(.D+)?E-?D+.?D*
 // (D a digit; std::regex draws warnings from the library's headers).
-class TShape {
+class Shape {
  public:
-  explicit TShape(std::string_view text) : text_(text) {}
+  explicit Shape(std::string_view text) : text_(text) {}
   bool Entry() {
     Optional('-');
     Digits();
@@ -102,21 +102,21 @@ class TShape {
   std::size_t at_ = 0;
 };
 
-std::string CheckDisplays(TForm5& form) {
+std::string CheckDisplays(CalculatorWindow& form) {
   const std::string main(form.GetMainText());
-  if (form.Label1->Caption().toStdString() != main)
-    return "Label1 shows '" + form.Label1->Caption().toStdString() + "'";
-  if (!TShape(main).Entry() && !TShape(main).Exponent()) return "main text '" + main + "'";
+  if (form.MainDisplay->Caption().toStdString() != main)
+    return "Label1 shows '" + form.MainDisplay->Caption().toStdString() + "'";
+  if (!Shape(main).Entry() && !Shape(main).Exponent()) return "main text '" + main + "'";
   try {
     TextToNumber(main);
-  } catch (const EConvertError&) {
-  } catch (const EOverflow&) {
+  } catch (const ConvertError&) {
+  } catch (const OverflowError&) {
   } catch (const std::exception& e) {
     return "converting '" + main + "' failed with " + e.what();
   }
-  const std::string op = form.Label2->Caption().toStdString();
+  const std::string op = form.OperatorDisplay->Caption().toStdString();
   if (op != "/" && op != "X" && op != "-" && op != "+" && op != "=") return "operator text '" + op + "'";
-  const std::string memory = form.Label3->Caption().toStdString();
+  const std::string memory = form.MemoryDisplay->Caption().toStdString();
   if (memory != NumberToText(form.Engine().State().Memory).view())
     return "memory text '" + memory + "' for " + NumberToText(form.Engine().State().Memory).str();
   return {};
@@ -124,10 +124,10 @@ std::string CheckDisplays(TForm5& form) {
 
 class Storm {
  public:
-  Storm(TForm5& form, unsigned seed) : form_(form), random_(seed) {
-    form_.ExecuteColorDialog = [this](TColor) -> std::optional<TColor> {
+  Storm(CalculatorWindow& form, unsigned seed) : form_(form), random_(seed) {
+    form_.ExecuteColorDialog = [this](ColorCode) -> std::optional<ColorCode> {
       if (Pick(3) == 0) return std::nullopt;
-      return TColor(random_() & 0xFFFFFF);
+      return ColorCode(random_() & 0xFFFFFF);
     };
   }
 
@@ -165,7 +165,7 @@ class Storm {
       at = form_.Client->mapTo(&form_,
                                QPoint(int(Pick(form_.Client->width())), int(Pick(form_.Client->height()))));
       target = form_.childAt(at);
-    } while (target == form_.SpeedButton28);
+    } while (target == form_.LoadKey);
     if (!target) target = &form_;
     const Qt::MouseButton button = kButtons[Pick(std::size(kButtons))];
     const bool twice = Pick(10) == 0;
@@ -188,7 +188,7 @@ class Storm {
     DeliverReportingFailures(&event, [&] { return QApplication::sendEvent(target, &event); });
   }
 
-  TForm5& form_;
+  CalculatorWindow& form_;
   std::mt19937 random_;
 };
 
@@ -202,12 +202,12 @@ class StormTest : public ::testing::TestWithParam<unsigned> {
   void TearDown() override { SetErrorReporter(previous_); }
 
   std::map<std::string, int> reports_;
-  TErrorReporter previous_;
+  ErrorReporter previous_;
 };
 
 TEST_P(StormTest, DisplaysStayValidAndOnlyArithmeticFails) {
   constexpr int kEvents = 7000;
-  TForm5 form;
+  CalculatorWindow form;
   form.show();
   QElapsedTimer timer;
   timer.start();

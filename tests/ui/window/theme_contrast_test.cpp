@@ -31,7 +31,7 @@ namespace {
 
 using themes::kThemes;
 using themes::PaletteOf;
-using themes::TTheme;
+using themes::Theme;
 
 // What lies behind a text: the area's commonest colour where it covers a
 // good part of the area (a plain face), else the colour of median lightness
@@ -64,7 +64,7 @@ double TextContrast(const QImage& image, const QRect& area) {
   return best;
 }
 
-class ThemeContrastTest : public ::testing::TestWithParam<TTheme> {
+class ThemeContrastTest : public ::testing::TestWithParam<Theme> {
  protected:
   void SetUp() override { saved_ = QApplication::palette(); }
   void TearDown() override { QApplication::setPalette(saved_); }
@@ -124,8 +124,8 @@ void Activate(QWidget& window) {
 }
 
 TEST_P(ThemeContrastTest, EveryTextStaysReadable) {
-  const TTheme& theme = GetParam();
-  TForm5 form;
+  const Theme& theme = GetParam();
+  CalculatorWindow form;
   Activate(form);
   ASSERT_EQ(QApplication::activeWindow(), &form);
   // The default picture, whatever the first show drew.
@@ -141,11 +141,11 @@ TEST_P(ThemeContrastTest, EveryTextStaysReadable) {
   };
   const auto measureWindow = [&](const std::string& mode) {
     const QImage shot = form.grab().toImage();
-    Expect(mode + " main display", shot, areaOf(form.Label1));
-    Expect(mode + " memory display", shot, areaOf(form.Label3));
-    Expect(mode + " operator", shot, areaOf(form.Label2));
+    Expect(mode + " main display", shot, areaOf(form.MainDisplay));
+    Expect(mode + " memory display", shot, areaOf(form.MemoryDisplay));
+    Expect(mode + " operator", shot, areaOf(form.OperatorDisplay));
     for (int number = 1; number <= 29; ++number) {
-      TSpeedButton* key = form.SpeedButtonByNumber(number);
+      KeyButton* key = form.KeyByNumber(number);
       const std::string name = mode + " key \"" + key->text().toStdString() + "\"";
       Expect(name, shot, areaOf(key));
       key->setAttribute(Qt::WA_UnderMouse, true);
@@ -157,20 +157,20 @@ TEST_P(ThemeContrastTest, EveryTextStaysReadable) {
     }
   };
   measureWindow("picture mode");
-  form.SpeedButtonBKClick(form.SpeedButton20);
+  form.PictureKeyClick(form.PictureKey);
   ASSERT_FALSE(form.PictureMode());
   measureWindow("plain mode");
 
   form.ToggleHelpPanel();
   const QImage help = form.grab().toImage();
-  for (QWidget* control : form.Panel3->findChildren<QWidget*>()) {
-    if (auto* label = dynamic_cast<TLabel*>(control))
+  for (QWidget* control : form.HelpPanel->findChildren<QWidget*>()) {
+    if (auto* label = dynamic_cast<TextLabel*>(control))
       Expect("help \"" + label->Caption().toStdString() + "\"", help, areaOf(label));
   }
-  Expect("help OK", help, areaOf(form.Button1));
+  Expect("help OK", help, areaOf(form.HelpOkButton));
   form.ToggleHelpPanel();
 
-  TRxGradientCaption& strip = *form.RxGradientCaption1;
+  TitleStrip& strip = *form.TitleBar;
   const auto measureStrip = [&](const std::string& state) {
     const QImage shot = strip.grab().toImage();
     const int textLeft = 22;  // past the icon
@@ -206,7 +206,7 @@ TEST_P(ThemeContrastTest, EveryTextStaysReadable) {
     dialog.setOptions(QColorDialog::DontUseNativeDialog);
     dialog.exec();
   });
-  const std::unique_ptr<QFileDialog> pictures = form.OpenPictureDialog1.CreateDialog(&form);
+  const std::unique_ptr<QFileDialog> pictures = form.PictureDialog.CreateDialog(&form);
   pictures->show();
   ExpectDialogTexts("picture dialog", *pictures);
   pictures->hide();
@@ -217,7 +217,7 @@ TEST_P(ThemeContrastTest, EveryTextStaysReadable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ThemeContrastTest, ::testing::ValuesIn(kThemes),
-                         [](const ::testing::TestParamInfo<TTheme>& info) {
+                         [](const ::testing::TestParamInfo<Theme>& info) {
                            std::string name;
                            for (const char* c = info.param.Name; *c; ++c)
                              if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
