@@ -12,6 +12,7 @@
 
 #include <QPoint>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -29,6 +30,7 @@
 #include "ui/looks/color_dialog.h"
 #include "ui/looks/colors.h"
 #include "ui/placement/placement_store.h"
+#include "ui/window/key_role.h"
 
 class QColorDialog;
 class QContextMenuEvent;
@@ -57,29 +59,12 @@ class CalculatorWindow : public QWidget, public CalcDisplay {
   JpegHolder LastJpegPicture;             // the last JPEG picture loaded, or nothing
   OpenPictureDialog PictureDialog;
   BevelPanel *MainDisplayPanel = nullptr, *MemoryDisplayPanel = nullptr, *HelpPanel = nullptr;
-  // clang-format off
-  KeyButton *Digit1Key = nullptr, *Digit2Key = nullptr, *Digit3Key = nullptr, *Digit4Key = nullptr,
-      *Digit5Key = nullptr, *Digit6Key = nullptr, *Digit7Key = nullptr, *Digit8Key = nullptr,
-      *Digit9Key = nullptr, *Digit0Key = nullptr, *EqualsKey = nullptr, *PointKey = nullptr,
-      *DivideKey = nullptr, *MultiplyKey = nullptr, *SubtractKey = nullptr, *AddKey = nullptr,
-      *ClearEntryKey = nullptr, *AllClearKey = nullptr, *BackspaceKey = nullptr, *PictureKey = nullptr,
-      *MemoryAddKey = nullptr, *MemorySubtractKey = nullptr, *MemoryRecallKey = nullptr, *MemoryClearKey = nullptr,
-      *ChangeSignKey = nullptr, *HelpKey = nullptr, *ColorKey = nullptr, *LoadKey = nullptr,
-      *DefaultKey = nullptr;
-  TextLabel *MainDisplay = nullptr, *OperatorDisplay = nullptr, *MemoryDisplay = nullptr, *HelpLabel4 = nullptr, *HelpLabel5 = nullptr,
-      *HelpLabel6 = nullptr, *HelpLabel7 = nullptr, *HelpLabel8 = nullptr, *HelpLabel9 = nullptr, *HelpLabel10 = nullptr,
-      *HelpLabel11 = nullptr, *HelpLabel12 = nullptr, *HelpLabel13 = nullptr, *HelpLabel14 = nullptr, *HelpLabel15 = nullptr,
-      *HelpLabel16 = nullptr, *HelpLabel17 = nullptr, *HelpLabel18 = nullptr, *HelpLabel19 = nullptr, *HelpLabel20 = nullptr,
-      *HelpLabel21 = nullptr, *HelpLabel22 = nullptr, *HelpLabel23 = nullptr, *HelpLabel24 = nullptr, *HelpLabel25 = nullptr,
-      *HelpLabel26 = nullptr, *HelpLabel27 = nullptr, *HelpLabel28 = nullptr, *HelpLabel29 = nullptr, *HelpLabel30 = nullptr,
-      *HelpLabel31 = nullptr, *HelpLabel32 = nullptr, *HelpLabel33 = nullptr, *HelpLabel34 = nullptr, *HelpLabel35 = nullptr,
-      *HelpLabel36 = nullptr, *HelpLabel37 = nullptr;
-  // clang-format on
   OkButton* HelpOkButton = nullptr;
 
-  // Digit1Key .. DefaultKey and MainDisplay .. HelpLabel37 by number.
-  KeyButton* KeyByNumber(int number) const;
-  TextLabel* LabelByNumber(int number) const;
+  // The calculator's displays; the help panel's other labels are its children.
+  TextLabel *MainDisplay = nullptr, *OperatorDisplay = nullptr, *MemoryDisplay = nullptr;
+  // The key of each role (key_role.h); nullptr for KeyRole::None.
+  KeyButton* Key(KeyRole role) const { return keys_[static_cast<size_t>(role)]; }
   // The keys of one group, in the order of the layout table.
   std::vector<KeyButton*> KeysOf(layout::KeyGroup group) const;
 
@@ -200,6 +185,7 @@ class CalculatorWindow : public QWidget, public CalcDisplay {
   std::string main_text_ = "0";
   CalcEngine engine_{*this};
   bool first_show_done_ = false;
+  std::array<KeyButton*, kKeyRoleCount> keys_{};
   CalculatorContextMenu* calculator_menu_ = nullptr;
   ColorCode help_ok_font_color_ = clWindowText;
 };

@@ -13,6 +13,7 @@
 #include "core/key_codes.h"
 #include "ui/controls/controls.h"
 #include "ui/looks/colors.h"
+#include "ui/window/key_role.h"
 
 namespace layout {
 
@@ -47,7 +48,7 @@ enum class KeyGroup : uint8_t {
 
 struct ControlSpec {
   ControlKind Kind;
-  int Number;  // the N of SpeedButtonN, LabelN, ButtonN
+  int Number;  // the form's number of the control, which names its object: 13 for "SpeedButton13"
   std::string_view Caption;
   int32_t Tag;  // the key's command code (core/key_codes.h); 0 where the window handles it
   int Left, Top, Width, Height;
@@ -58,14 +59,12 @@ struct ControlSpec {
   // What a screen reader says; a control without a name is read by its caption.
   std::string_view AccessibleName = {};
   std::string_view AccessibleDescription = {};
+  // What a key does, by which the window finds it; None for the other controls.
+  KeyRole Role = KeyRole::None;
 };
 
-// "SpeedButton12", "Label7", "Button1".
+// The control's object name, kept from the form: "SpeedButton12", "Label7", "Button1".
 std::string ControlName(const ControlSpec& entry);
-
-// The spoken name of a calculator key, by its SpeedButton number; empty for
-// numbers without a key.
-std::string_view KeyAccessibleName(int number);
 
 using enum ControlKind;
 using enum HandlerKind;
@@ -74,55 +73,55 @@ using enum KeyGroup;
 // The keys and the operator indicator, over the picture, bottom to top.
 // clang-format off
 inline constexpr std::array<ControlSpec, 30> kClientControls{{
-    {ckKey, 1, "1", vk::Digit(1), 16, 168, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "1"},
-    {ckKey, 2, "2", vk::Digit(2), 56, 168, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "2"},
-    {ckKey, 3, "3", vk::Digit(3), 96, 168, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "3"},
-    {ckKey, 4, "4", vk::Digit(4), 16, 128, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "4"},
-    {ckKey, 5, "5", vk::Digit(5), 56, 128, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "5"},
-    {ckKey, 6, "6", vk::Digit(6), 96, 128, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "6"},
-    {ckKey, 7, "7", vk::Digit(7), 16, 88, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "7"},
-    {ckKey, 8, "8", vk::Digit(8), 56, 88, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "8"},
-    {ckKey, 9, "9", vk::Digit(9), 96, 88, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "9"},
-    {ckKey, 10, "0", vk::Digit(0), 16, 208, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "0"},
+    {ckKey, 1, "1", vk::Digit(1), 16, 168, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "1", {}, KeyRole::Digit1},
+    {ckKey, 2, "2", vk::Digit(2), 56, 168, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "2", {}, KeyRole::Digit2},
+    {ckKey, 3, "3", vk::Digit(3), 96, 168, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "3", {}, KeyRole::Digit3},
+    {ckKey, 4, "4", vk::Digit(4), 16, 128, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "4", {}, KeyRole::Digit4},
+    {ckKey, 5, "5", vk::Digit(5), 56, 128, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "5", {}, KeyRole::Digit5},
+    {ckKey, 6, "6", vk::Digit(6), 96, 128, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "6", {}, KeyRole::Digit6},
+    {ckKey, 7, "7", vk::Digit(7), 16, 88, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "7", {}, KeyRole::Digit7},
+    {ckKey, 8, "8", vk::Digit(8), 56, 88, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "8", {}, KeyRole::Digit8},
+    {ckKey, 9, "9", vk::Digit(9), 96, 88, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "9", {}, KeyRole::Digit9},
+    {ckKey, 10, "0", vk::Digit(0), 16, 208, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "0", {}, KeyRole::Digit0},
     {ckKey, 12, ".", vk::kOemPeriod, 56, 208, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator,
-     "decimal point", "Keys: ."},
+     "decimal point", "Keys: .", KeyRole::Point},
     {ckKey, 13, "/", vk::kOem2, 136, 88, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator,
-     "divide", "Keys: / on the numeric pad"},
+     "divide", "Keys: / on the numeric pad", KeyRole::Divide},
     {ckKey, 14, "X", vk::kOem1, 136, 128, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator,
-     "multiply", "Keys: * on the numeric pad"},
+     "multiply", "Keys: * on the numeric pad", KeyRole::Multiply},
     {ckKey, 15, "-", vk::kOemMinus, 136, 168, 36, 36, -48, clAqua, hkCalculatorKey, kgCalculator,
-     "minus", "Keys: - on the numeric pad"},
+     "minus", "Keys: - on the numeric pad", KeyRole::Subtract},
     {ckKey, 16, "+", vk::kOemPlus, 136, 208, 36, 36, -37, clAqua, hkCalculatorKey, kgCalculator,
-     "plus", "Keys: + on the numeric pad"},
+     "plus", "Keys: + on the numeric pad", KeyRole::Add},
     {ckKey, 17, "C", vk::Letter('C'), 136, 248, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator,
-     "clear entry", "Keys: C, Page Up, Home"},
+     "clear entry", "Keys: C, Page Up, Home", KeyRole::ClearEntry},
     {ckKey, 18, "AC", vk::Letter('A'), 76, 248, 56, 36, -27, clAqua, hkCalculatorKey, kgCalculator,
-     "all clear", "Keys: A, Page Down, End"},
+     "all clear", "Keys: A, Page Down, End", KeyRole::AllClear},
     {ckKey, 19, "BS", vk::kBack, 96, 208, 36, 36, -24, clAqua, hkCalculatorKey, kgCalculator,
-     "backspace", "Keys: B, Delete, Backspace"},
+     "backspace", "Keys: B, Delete, Backspace", KeyRole::Backspace},
     {ckKey, 20, "BK", 0, 264, 259, 41, 25, -16, clYellow, hkPictureKey, kgMode,
-     "background picture on or off", "Switches between the picture and plain buttons"},
+     "background picture on or off", "Switches between the picture and plain buttons", KeyRole::Picture},
     {ckKey, 11, "=", vk::kReturn, 16, 248, 57, 36, -37, clAqua, hkCalculatorKey, kgCalculator,
-     "equals", "Keys: Enter"},
+     "equals", "Keys: Enter", KeyRole::Equals},
     {ckLabel, 2, "=", 0, 16, 32, 20, 41, -35, clWhite, hkNone, kgNone, "Operator", "The last operator pressed"},
     {ckKey, 21, "M+", vk::kUp, 176, 128, 36, 36, -21, clAqua, hkCalculatorKey, kgCalculator,
-     "memory add", "Keys: P, Up"},
+     "memory add", "Keys: P, Up", KeyRole::MemoryAdd},
     {ckKey, 22, "M-", vk::kDown, 176, 168, 36, 36, -21, clAqua, hkCalculatorKey, kgCalculator,
-     "memory subtract", "Keys: M, Down"},
+     "memory subtract", "Keys: M, Down", KeyRole::MemorySubtract},
     {ckKey, 23, "RM", vk::kRight, 176, 208, 36, 36, -21, clAqua, hkCalculatorKey, kgCalculator,
-     "memory recall", "Keys: R, Right"},
+     "memory recall", "Keys: R, Right", KeyRole::MemoryRecall},
     {ckKey, 24, "CM", vk::kLeft, 176, 248, 36, 36, -21, clAqua, hkCalculatorKey, kgCalculator,
-     "memory clear", "Keys: D, K, Left"},
+     "memory clear", "Keys: D, K, Left", KeyRole::MemoryClear},
     {ckKey, 25, "+/-", vk::kSpace, 176, 88, 36, 36, -24, clAqua, hkCalculatorKey, kgCalculator,
-     "change sign", "Keys: Space, Insert"},
+     "change sign", "Keys: Space, Insert", KeyRole::ChangeSign},
     {ckKey, 26, "?", vk::Letter('H'), 348, 259, 25, 25, -27, clYellow, hkCalculatorKey, kgMode,
-     "help", "Shows the keyboard keys. Keys: H, Help"},
+     "help", "Shows the keyboard keys. Keys: H, Help", KeyRole::Help},
     {ckKey, 27, "COL", 0, 306, 259, 41, 25, -16, clYellow, hkColorKey, kgMode,
-     "key colour", "Chooses the colour of the key captions"},
+     "key colour", "Chooses the colour of the key captions", KeyRole::Color},
     {ckKey, 28, "LOAD", 0, 4, 12, 41, 13, -11, clRed, hkLoadKey, kgFile,
-     "load picture", "Opens a BMP or JPEG picture as the background"},
+     "load picture", "Opens a BMP or JPEG picture as the background", KeyRole::Load},
     {ckKey, 29, "DEFAULT", 0, 48, 12, 65, 13, -11, clRed, hkDefaultKey, kgFile,
-     "default picture", "Draws the default background picture again"},
+     "default picture", "Draws the default background picture again", KeyRole::Default},
 }};
 // clang-format on
 

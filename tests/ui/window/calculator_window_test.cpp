@@ -83,8 +83,7 @@ class CalculatorWindowTest : public ::testing::Test {
   }
   KeyButton* KeyByCaption(std::string_view caption) const {
     for (const auto& entry : layout::kClientControls)
-      if (entry.Kind == layout::ControlKind::ckKey && entry.Caption == caption)
-        return form->KeyByNumber(entry.Number);
+      if (entry.Kind == layout::ControlKind::ckKey && entry.Caption == caption) return form->Key(entry.Role);
     return nullptr;
   }
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -121,14 +120,13 @@ void ExpectControl(const CalculatorWindow& form, const layout::ControlSpec& entr
     EXPECT_EQ(key->Tag, entry.Tag);
     EXPECT_EQ(key->FontColor(), entry.FontColor);
     EXPECT_TRUE(key->Flat());
-    EXPECT_EQ(key, form.KeyByNumber(entry.Number));
+    EXPECT_EQ(key, form.Key(entry.Role));
   } else if (auto* label = dynamic_cast<TextLabel*>(control)) {
     EXPECT_EQ(label->Caption(), Q(entry.Caption));
     EXPECT_EQ(label->FontColor(), entry.FontColor);
     EXPECT_EQ(label->pos(), QPoint(entry.Left, entry.Top));
     EXPECT_EQ(label->height(), entry.Height);
     EXPECT_EQ(label->width(), entry.Width);  // OperatorDisplay sizes itself to "=": the same 20 pixels
-    EXPECT_EQ(label, form.LabelByNumber(entry.Number));
   } else if (auto* button = dynamic_cast<OkButton*>(control)) {
     EXPECT_EQ(button->geometry(), QRect(entry.Left, entry.Top, entry.Width, entry.Height));
     EXPECT_EQ(button->text(), Q(entry.Caption));
@@ -171,8 +169,9 @@ TEST_F(CalculatorWindowTest, ControlsMatchTheLayoutTables) {
   EXPECT_EQ(form->HelpPanel->Color(), clBtnFace);
   EXPECT_EQ(form->MainDisplay->Color(), clWhite);
   EXPECT_TRUE(form->OperatorDisplay->Transparent());
-  for (int n = 1; n <= 29; ++n) EXPECT_NE(form->KeyByNumber(n), nullptr) << n;
-  for (int n = 1; n <= 37; ++n) EXPECT_NE(form->LabelByNumber(n), nullptr) << n;
+  for (size_t role = 1; role < kKeyRoleCount; ++role) EXPECT_NE(form->Key(KeyRole(role)), nullptr) << role;
+  for (TextLabel* display : {form->MainDisplay, form->OperatorDisplay, form->MemoryDisplay})
+    EXPECT_NE(display, nullptr);
 }
 
 TEST_F(CalculatorWindowTest, ZOrderFollowsTheForm) {
@@ -271,7 +270,7 @@ TEST_F(CalculatorWindowTest, KeysReachTheCalculator) {
 }
 
 TEST_F(CalculatorWindowTest, HelpPanelToggles) {
-  Click(form->HelpKey);  // ?
+  Click(form->Key(KeyRole::Help));  // ?
   EXPECT_FALSE(form->HelpPanel->isHidden());
   Key(Qt::Key_H);
   EXPECT_TRUE(form->HelpPanel->isHidden());
@@ -280,10 +279,10 @@ TEST_F(CalculatorWindowTest, HelpPanelToggles) {
   // Clicks anywhere but OK hit the panel: no key beneath gets them. (The ?
   // key lies under OK.)
   int bkClicks = 0;
-  QObject::connect(form->PictureKey, &QAbstractButton::clicked, [&] { ++bkClicks; });
+  QObject::connect(form->Key(KeyRole::Picture), &QAbstractButton::clicked, [&] { ++bkClicks; });
   Click(KeyByCaption("5"));
-  Click(form->PictureKey);
-  Click(form->ColorKey);
+  Click(form->Key(KeyRole::Picture));
+  Click(form->Key(KeyRole::Color));
   EXPECT_EQ(bkClicks, 0);
   EXPECT_FALSE(form->HelpPanel->isHidden());
   EXPECT_EQ(Main(), "0");
@@ -396,8 +395,8 @@ TEST_F(CalculatorWindowTest, KeyCaptionsPaintInTheirColour) {
   };
   EXPECT_TRUE(hasColour(QColor(0, 255, 255)));
   form->SetKeyColor(clRed);
-  EXPECT_EQ(form->ChangeSignKey->FontColor(), clRed);
-  EXPECT_EQ(form->PictureKey->FontColor(), clYellow);  // BK is no calculator key
+  EXPECT_EQ(form->Key(KeyRole::ChangeSign)->FontColor(), clRed);
+  EXPECT_EQ(form->Key(KeyRole::Picture)->FontColor(), clYellow);  // BK is no calculator key
   EXPECT_TRUE(hasColour(QColor(255, 0, 0)));
   five->SetFlat(false);
   EXPECT_TRUE(hasColour(QColor(255, 0, 0)));
