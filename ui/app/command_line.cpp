@@ -5,6 +5,8 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "base/write_all.h"
+
 namespace {
 
 constexpr std::string_view kHelp =
@@ -19,19 +21,6 @@ constexpr std::string_view kHelp =
     "  --version  print the name and version and end\n"
     "\n"
     "The manual: man rumoka-calc\n";
-
-// Writes all of `text`, going on after interruptions and short writes; the
-// error number of a failed write, 0 when all went out.
-int WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
 
 }  // namespace
 

@@ -134,7 +134,7 @@ namespace {
 // What DrawBitmapFile draws into an image without a bitmap, as a raster of
 // its own; nothing when no regular file exists at path. Touches no widget.
 std::optional<Raster> ReadBitmapFile(const QString& path, int depth) {
-  std::optional<picture_io::UniqueFd> file = OpenRegularFile(path);
+  std::optional<UniqueFd> file = OpenRegularFile(path);
   if (!file) return std::nullopt;
   try {
     FileSource source(file->Get());
@@ -164,7 +164,7 @@ void DrawBitmapFile(const QString& path, BackgroundImage& image) {
     if (std::optional<Raster> drawn = ReadBitmapFile(path, DisplayDepth())) image.Adopt(std::move(*drawn));
     return;
   }
-  std::optional<picture_io::UniqueFd> file = OpenRegularFile(path);
+  std::optional<UniqueFd> file = OpenRegularFile(path);
   if (!file) return;
   try {
     // The reader leaves its target as it was when the file fails.
@@ -176,7 +176,7 @@ void DrawBitmapFile(const QString& path, BackgroundImage& image) {
 }
 
 void DrawJpegFile(const QString& path, BackgroundImage& image, JpegHolder& holder) {
-  std::optional<picture_io::UniqueFd> file = OpenRegularFile(path);
+  std::optional<UniqueFd> file = OpenRegularFile(path);
   if (!file) return;
   try {
     // Only the header is read here; drawing streams the file again, so the

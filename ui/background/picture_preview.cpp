@@ -84,7 +84,7 @@ class PreviewArea : public QFrame {
 
 QImage LoadPreviewImage(const QString& path) {
   try {
-    std::optional<picture_io::UniqueFd> fd = picture_io::OpenRegularFile(path);
+    std::optional<UniqueFd> fd = picture_io::OpenRegularFile(path);
     if (!fd) return {};
     QFile file;
     if (!file.open(fd->Get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return {};
