@@ -28,15 +28,6 @@ using picture_io::OpenRegularFile;
 
 namespace {
 
-// A depth the raster can hold: 15 counts as 16, 30 as 32, anything with a
-// palette as 8.
-int RasterDepth(int screenDepth) {
-  if (screenDepth <= 8) return 8;
-  if (screenDepth <= 16) return 16;
-  if (screenDepth <= 24) return 24;
-  return 32;
-}
-
 bool IsRegularFile(const QString& path) {
   const std::string native = picture_io::NativePath(path);
   struct stat st {};
@@ -54,7 +45,7 @@ int DisplayDepth() {
   static int decided = 0;
   if (decided == 0) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-      if (QScreen* screen = QGuiApplication::primaryScreen()) decided = RasterDepth(screen->depth());
+      if (QScreen* screen = QGuiApplication::primaryScreen()) decided = NormalisedDepth(screen->depth());
     }
     if (decided == 0) return 24;
   }
