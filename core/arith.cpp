@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 #include <string>
 
 #include "base/errors.h"
@@ -30,6 +29,7 @@ Evaluation Evaluate(Operator op, double left, double right) {
   using enum Operator;
   const long double a = left;
   const long double b = right;
+  CheckOperator(op);
   switch (op) {
     case opDivide:
       if (right == 0.0) {
@@ -40,7 +40,7 @@ Evaluation Evaluate(Operator op, double left, double right) {
     case opMultiply: return Store(a * b);
     case opSubtract: return Store(a - b);
     case opAdd: return Store(a + b);
-    case opEquals: return {right, false};
+    case opEquals: break;
   }
-  throw std::invalid_argument("operator code out of range: " + std::to_string(static_cast<int32_t>(op)));
+  return {right, false};
 }
