@@ -166,31 +166,31 @@ void DrawBitmapFile(const QString& path, BackgroundImage& image) {
   }
 }
 
-void DrawJpegFile(const QString& path, BackgroundImage& image, JpegHolder& holder) {
+void DrawJpegFile(const QString& path, BackgroundImage& image) {
   std::optional<UniqueFd> file = OpenRegularFile(path);
   if (!file) return;
   try {
     // Only the header is read here; drawing streams the file again, so the
     // file's bytes are never held in memory.
+    std::optional<JpegPicture> picture;
     try {
-      holder.Set(JpegPicture::LoadFile(file->Get()));
+      picture = JpegPicture::LoadFile(file->Get());
     } catch (const JpegDecodeError&) {
       // A header that cannot be parsed is passed over without a message.
-      holder.Clear();
     }
     // Taken first: even a picture that then fails brings the background into
     // being. Draw itself leaves the canvas as it was when it fails.
     Raster& canvas = image.Canvas();
-    if (const JpegPicture* picture = holder.Picture()) picture->Draw(canvas, file->Get());
+    if (picture) picture->Draw(canvas, file->Get());
   } catch (const std::bad_alloc&) {
     ThrowOutOfMemory();
   }
 }
 
-void DrawPictureFile(const QString& path, BackgroundImage& image, JpegHolder& holder) {
+void DrawPictureFile(const QString& path, BackgroundImage& image) {
   switch (KindByExtension(path.toStdString())) {
     case PictureKind::pkBitmap: DrawBitmapFile(path, image); break;
-    case PictureKind::pkJpeg: DrawJpegFile(path, image, holder); break;
+    case PictureKind::pkJpeg: DrawJpegFile(path, image); break;
     case PictureKind::pkNone: break;
   }
 }

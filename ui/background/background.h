@@ -1,5 +1,5 @@
 // The window's background picture: the background control (Background) and its
-// bitmap, the JPEG holder (JpegImage's picture), drawing BMP and JPEG files into
+// bitmap, drawing BMP and JPEG files into
 // the bitmap, the saved and default pictures beside the executable, and
 // dropped files. Decoding itself lives in picture/; the save at exit is
 // save_background.h, the picture dialog picture_dialog.h.
@@ -50,29 +50,17 @@ class BackgroundImage : public QWidget {
   std::unique_ptr<Raster> bitmap_;
 };
 
-// JpegImage's picture: the last JPEG loaded by DrawJpegFile, or nothing.
-class JpegHolder {
- public:
-  bool HasPicture() const { return picture_.has_value(); }
-  const JpegPicture* Picture() const { return picture_ ? &*picture_ : nullptr; }
-  void Set(JpegPicture picture) { picture_ = std::move(picture); }
-  void Clear() { picture_.reset(); }
-
- private:
-  std::optional<JpegPicture> picture_;
-};
-
 // Draw the file at path, read as BMP (whatever its name), stretched over the
 // whole background. Nothing happens when no regular file exists at path. On
 // failure nothing is drawn and a BMP that fails does not create the bitmap.
 void DrawBitmapFile(const QString& path, BackgroundImage& image);
-// The same for a JPEG file. A file whose JPEG header cannot be parsed empties
-// the holder silently; the white bitmap is created in any case once the file
-// was opened; decoding errors throw JpegDecodeError and keep the holder's picture.
-void DrawJpegFile(const QString& path, BackgroundImage& image, JpegHolder& holder);
+// The same for a JPEG file. A file whose JPEG header cannot be parsed draws
+// nothing, silently; the white bitmap is created in any case once the file
+// was opened; decoding errors throw JpegDecodeError.
+void DrawJpegFile(const QString& path, BackgroundImage& image);
 // The extension test: ".bmp" or ".jpg" in any letter case picks the drawing
 // operation; any other name is passed over without a message.
-void DrawPictureFile(const QString& path, BackgroundImage& image, JpegHolder& holder);
+void DrawPictureFile(const QString& path, BackgroundImage& image);
 
 // The user's own folder for the saved background: $XDG_DATA_HOME/rumoka-calc,
 // by default ~/.local/share/rumoka-calc (DataHome). Empty when there is no home.

@@ -110,12 +110,6 @@ void CalculatorWindow::BuildControls() {
   for (const layout::ControlSpec& entry : layout::kClientControls) BuildControl(entry, Client);
   StartupMark("keys");
 
-  const layout::ImageSpec& jpeg = layout::kJpegImage;
-  JpegImage = new QWidget(Client);
-  JpegImage->setObjectName(QStringLiteral("Image%1").arg(jpeg.Number));
-  JpegImage->setGeometry(jpeg.Left, jpeg.Top, jpeg.Width, jpeg.Height);
-  JpegImage->hide();
-
   BuildDisplays();
   StartupMark("displays");
   BuildHelpPanel();

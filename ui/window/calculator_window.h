@@ -55,8 +55,6 @@ class CalculatorWindow : public QWidget, public CalcDisplay {
   // The controls of the form, bottom to top.
   QWidget* Client = nullptr;
   BackgroundImage* Background = nullptr;  // the background picture; paints nothing until a picture is drawn
-  QWidget* JpegImage = nullptr;           // hidden, never shown; its picture is LastJpegPicture
-  JpegHolder LastJpegPicture;             // the last JPEG picture loaded, or nothing
   OpenPictureDialog PictureDialog;
   BevelPanel *MainDisplayPanel = nullptr, *MemoryDisplayPanel = nullptr, *HelpPanel = nullptr;
   OkButton* HelpOkButton = nullptr;

@@ -209,7 +209,7 @@ std::optional<ColorCode> CalculatorWindow::RunColorDialog(ColorCode initial) {
 }
 
 void CalculatorWindow::LoadKeyClick(QObject*) {
-  if (PictureDialog.Execute(this)) DrawPictureFile(PictureDialog.FileName(), *Background, LastJpegPicture);
+  if (PictureDialog.Execute(this)) DrawPictureFile(PictureDialog.FileName(), *Background);
 }
 
 void CalculatorWindow::DefaultKeyClick(QObject*) { DrawBitmapFile(DefaultPicturePath()); }
@@ -234,7 +234,7 @@ void CalculatorWindow::PictureKeyClick(QObject*) {
 void CalculatorWindow::PictureDrop(QDropEvent& event) {
   event.acceptProposedAction();
   if (const std::optional<QString> path = FirstDroppedPath(*event.mimeData()))
-    DrawPictureFile(*path, *Background, LastJpegPicture);
+    DrawPictureFile(*path, *Background);
 }
 
 void CalculatorWindow::DrawBitmapFile(const QString& path) { ::DrawBitmapFile(path, *Background); }

@@ -208,7 +208,5 @@ struct ImageSpec {
 
 // The background picture, beneath everything, over the whole client area.
 inline constexpr ImageSpec kBackgroundImage{1, 0, 0, kClientWidth, kClientHeight, "Background picture"};
-// Never shown: it only holds the last JPEG picture loaded.
-inline constexpr ImageSpec kJpegImage{2, 256, 152, 105, 105};
 
 }  // namespace layout

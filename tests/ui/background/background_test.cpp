@@ -101,7 +101,6 @@ class BackgroundTest : public ::testing::Test {
   }
   QTemporaryDir dir;
   BackgroundImage image;
-  JpegHolder holder;
 };
 
 TEST_F(BackgroundTest, BitmapFileIsDrawnPixelForPixelAndShown) {
@@ -125,9 +124,8 @@ TEST_F(BackgroundTest, NoRegularFileDrawsNothing) {
   for (const char* name : {"missing.bmp", "folder.bmp", "dangling.jpg", "fifo.jpg", ""}) {
     SCOPED_TRACE(name);
     DrawBitmapFile(*name ? Path(name) : QString(), image);
-    DrawJpegFile(*name ? Path(name) : QString(), image, holder);
+    DrawJpegFile(*name ? Path(name) : QString(), image);
     EXPECT_FALSE(image.HasBitmap());
-    EXPECT_FALSE(holder.HasPicture());
   }
 }
 
@@ -180,17 +178,15 @@ TEST_F(BackgroundTest, FileThatCannotBeOpenedIsReportedWithItsPath) {
   if (bmp.isEmpty()) GTEST_SKIP() << "no file this process cannot open";
   EXPECT_EQ(FailureOf<FileOpenError>([&] { DrawBitmapFile(bmp, image); }),
             msg::Format(msg::kFOpenError, bmp.toStdString()));
-  EXPECT_EQ(FailureOf<FileOpenError>([&] { DrawJpegFile(jpg, image, holder); }),
+  EXPECT_EQ(FailureOf<FileOpenError>([&] { DrawJpegFile(jpg, image); }),
             msg::Format(msg::kFOpenError, jpg.toStdString()));
   EXPECT_FALSE(image.HasBitmap());
-  EXPECT_FALSE(holder.HasPicture());
 }
 
-TEST_F(BackgroundTest, JpegIsDrawnAndKeptInTheHolder) {
+TEST_F(BackgroundTest, JpegIsDrawn) {
   WriteJpeg(Path("red.jpg"), qRgb(200, 40, 10));
-  DrawJpegFile(Path("red.jpg"), image, holder);
+  DrawJpegFile(Path("red.jpg"), image);
   ASSERT_TRUE(image.HasBitmap());
-  EXPECT_TRUE(holder.HasPicture());
   for (std::uint32_t p :
        {image.Bitmap()->pixels.front(), image.Bitmap()->pixels[50000], image.Bitmap()->pixels.back()}) {
     EXPECT_NEAR(int(p >> 16 & 0xFF), 200, 4);
@@ -199,35 +195,31 @@ TEST_F(BackgroundTest, JpegIsDrawnAndKeptInTheHolder) {
   }
 }
 
-TEST_F(BackgroundTest, UnparsableJpegEmptiesHolderAndOnlyCreatesWhiteBackground) {
+TEST_F(BackgroundTest, UnparsableJpegOnlyCreatesWhiteBackground) {
   WriteJpeg(Path("good.jpg"), qRgb(0, 0, 255));
   BackgroundImage other;
-  DrawJpegFile(Path("good.jpg"), other, holder);
-  ASSERT_TRUE(holder.HasPicture());
+  DrawJpegFile(Path("good.jpg"), other);  // nothing of it may carry over to the next file
 
   WriteFile(Path("text.jpg"), "not a picture at all");
-  DrawJpegFile(Path("text.jpg"), image, holder);  // no failure
-  EXPECT_FALSE(holder.HasPicture());
+  DrawJpegFile(Path("text.jpg"), image);  // no failure
   ASSERT_TRUE(image.HasBitmap());
   EXPECT_TRUE(AllPixels(*image.Bitmap(), 0xFFFFFF));
 
   // BMP data under a .jpg name is passed over the same way.
   DrawBitmapFile(WriteBmp("p.bmp", Pattern()), image);
-  DrawJpegFile(WriteBmp("bmp.jpg", Solid(0)), image, holder);
+  DrawJpegFile(WriteBmp("bmp.jpg", Solid(0)), image);
   EXPECT_EQ(image.Bitmap()->pixels, Pattern().pixels);
 }
 
-TEST_F(BackgroundTest, JpegDecodeErrorKeepsHolderAndBackground) {
+TEST_F(BackgroundTest, JpegDecodeErrorKeepsTheBackground) {
   WriteFile(Path("empty.jpg"), Bytes{});
-  const std::string failure =
-      FailureOf<JpegDecodeError>([&] { DrawJpegFile(Path("empty.jpg"), image, holder); });
+  const std::string failure = FailureOf<JpegDecodeError>([&] { DrawJpegFile(Path("empty.jpg"), image); });
   EXPECT_EQ(failure.rfind("JPEG error #", 0), 0u) << failure;
-  EXPECT_TRUE(holder.HasPicture());
   ASSERT_TRUE(image.HasBitmap());  // the canvas was taken before the drawing
   EXPECT_TRUE(AllPixels(*image.Bitmap(), 0xFFFFFF));
 
   DrawBitmapFile(WriteBmp("p.bmp", Pattern()), image);
-  EXPECT_EQ(FailureOf<JpegDecodeError>([&] { DrawJpegFile(Path("empty.jpg"), image, holder); }), failure);
+  EXPECT_EQ(FailureOf<JpegDecodeError>([&] { DrawJpegFile(Path("empty.jpg"), image); }), failure);
   EXPECT_EQ(image.Bitmap()->pixels, Pattern().pixels);
 }
 
@@ -239,17 +231,15 @@ TEST_F(BackgroundTest, ExtensionPicksTheDrawing) {
   WriteJpeg(Path("blue.bmp.jpg"), qRgb(0, 0, 255));
   WriteFile(Path("p.bMp"), EncodeBmp(Pattern()));
 
-  DrawPictureFile(bmpFolder + "/noext", image, holder);
-  DrawPictureFile(Path("blue.jpeg"), image, holder);
+  DrawPictureFile(bmpFolder + "/noext", image);
+  DrawPictureFile(Path("blue.jpeg"), image);
   EXPECT_FALSE(image.HasBitmap());
 
-  DrawPictureFile(Path("p.bMp"), image, holder);
+  DrawPictureFile(Path("p.bMp"), image);
   ASSERT_TRUE(image.HasBitmap());
   EXPECT_EQ(image.Bitmap()->pixels, Pattern().pixels);
-  EXPECT_FALSE(holder.HasPicture());
 
-  DrawPictureFile(Path("blue.bmp.jpg"), image, holder);
-  EXPECT_TRUE(holder.HasPicture());
+  DrawPictureFile(Path("blue.bmp.jpg"), image);
   EXPECT_NEAR(int(image.Bitmap()->pixels[1000] & 0xFF), 255, 4);
 }
 

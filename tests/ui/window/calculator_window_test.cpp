@@ -148,7 +148,6 @@ TEST_F(CalculatorWindowTest, WindowProperties) {
   EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
   EXPECT_EQ(form->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
   EXPECT_EQ(form->Background->geometry(), QRect(0, 0, 380, 296));
-  EXPECT_TRUE(form->JpegImage->isHidden());
   EXPECT_TRUE(form->HelpPanel->isHidden());
   EXPECT_EQ(form->focusPolicy(), Qt::NoFocus);
 }
@@ -183,8 +182,7 @@ TEST_F(CalculatorWindowTest, ZOrderFollowsTheForm) {
     expected << QStringLiteral("SpeedButton%1").arg(n);
   expected << "Label2";
   for (int n = 21; n <= 29; ++n) expected << QStringLiteral("SpeedButton%1").arg(n);
-  expected << "Image2"
-           << "Panel1"
+  expected << "Panel1"
            << "Panel2"
            << "Panel3";
   EXPECT_EQ(names, expected);
