@@ -21,7 +21,8 @@ class InstanceLock {
   // Another process holds the lock: this copy must not run.
   bool HeldElsewhere() const { return held_elsewhere_; }
   // This process holds the lock (false also when the lock file could not be
-  // made: the program then runs without a lock).
+  // made: the program then runs without a lock). Only the tests ask: they
+  // check with it that the lock is taken, refused and given back.
   bool Held() const { return fd_ >= 0; }
 
   // The directory that holds the lock file: $XDG_RUNTIME_DIR, or else
