@@ -23,8 +23,9 @@
 #include <vector>
 
 #include "core/engine.h"
-#include "ui/background/background.h"
+#include "ui/background/background_image.h"
 #include "ui/background/picture_dialog.h"
+#include "ui/background/startup_picture.h"
 #include "ui/controls/controls.h"
 #include "ui/controls/key_button.h"
 #include "ui/looks/color_dialog.h"

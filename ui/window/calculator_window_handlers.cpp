@@ -13,6 +13,9 @@
 
 #include "core/key_codes.h"
 #include "ui/accessibility/accessibility.h"
+#include "ui/background/draw_picture.h"
+#include "ui/background/dropped_path.h"
+#include "ui/background/picture_paths.h"
 #include "ui/background/save_background.h"
 #include "ui/desktop/x11_window.h"
 #include "ui/keys/keymap.h"

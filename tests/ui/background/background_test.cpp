@@ -23,8 +23,12 @@
 
 #include "base/errors.h"
 #include "picture/bmp_writer.h"
-#include "ui/background/background.h"
+#include "ui/background/background_image.h"
+#include "ui/background/draw_picture.h"
+#include "ui/background/dropped_path.h"
+#include "ui/background/picture_paths.h"
 #include "ui/background/save_background.h"
+#include "ui/background/startup_picture.h"
 
 namespace {
 

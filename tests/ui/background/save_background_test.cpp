@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "ui/background/save_background.h"
+#include "ui/background/startup_picture.h"
 
 namespace {
 
