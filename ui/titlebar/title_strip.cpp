@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "ui/accessibility/accessibility.h"
+#include "ui/desktop/language.h"
 #include "ui/desktop/platform.h"
 #include "ui/desktop/x11_window.h"
 
@@ -68,8 +69,6 @@ QIcon TitleBarIcon(const QStyle& style, QStyle::StandardPixmap glyph, const QWid
   }
   return icon;
 }
-
-bool MenusInJapanese(const QLocale& locale) { return locale.language() == QLocale::Japanese; }
 
 // The texts the desktop's own window menus use.
 // clang-format off

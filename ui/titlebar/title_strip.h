@@ -27,10 +27,6 @@ class QFontMetrics;
 class QMenu;
 class QToolButton;
 
-// Whether the window's menus speak Japanese: under a Japanese locale, as
-// Qt's own dialogs follow the locale; English otherwise.
-bool MenusInJapanese(const QLocale& locale);
-
 // The window menu's texts, with their mnemonics, in the desktop's language.
 struct WindowMenuTextSet {
   QString Restore, Move, Size, Minimize, Maximize, Close, CloseShortcut;

@@ -2,7 +2,7 @@
 
 #include <QAction>
 
-#include "ui/titlebar/title_strip.h"
+#include "ui/desktop/language.h"
 
 // clang-format off
 CalculatorMenuTextSet CalculatorMenuTexts(const QLocale& locale) {

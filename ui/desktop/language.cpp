@@ -1,0 +1,3 @@
+#include "ui/desktop/language.h"
+
+bool MenusInJapanese(const QLocale& locale) { return locale.language() == QLocale::Japanese; }
