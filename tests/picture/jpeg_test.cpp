@@ -438,8 +438,8 @@ TEST(Jpeg, GrayIsDitheredToTheLibrarysPaletteOfAtMost236Levels) {
 
 // The decoder's large buffers are capped: a progressive picture whose
 // coefficients do not fit fails with the decoder's error and draws nothing;
-// with room enough it draws as usual. The default follows the machine.
-TEST(Jpeg, MemoryLimitRefusesWhatDoesNotFitAndDefaultsToHalfTheMachine) {
+// with room enough it draws as usual, and the default limit gives that room.
+TEST(Jpeg, MemoryLimitRefusesWhatDoesNotFitAndTheDefaultAdmitsAPhotograph) {
   // 1200x900 progressive at full chroma: 1200 * 900 * 3 coefficient
   // blocks of 2 bytes a pixel, about 6.2 MiB.
   const std::vector<std::uint8_t> bytes = Compress(1200, 900, 3, true, true);
@@ -447,7 +447,7 @@ TEST(Jpeg, MemoryLimitRefusesWhatDoesNotFitAndDefaultsToHalfTheMachine) {
   MemoryFile file(bytes);
   const JpegPicture filePicture = JpegPicture::LoadFile(file.Fd());
   Raster expected(24);
-  picture.Draw(expected);
+  picture.Draw(expected, -1, 8u << 20);
   for (int depth : {24, 8}) {
     SCOPED_TRACE(depth);
     Raster r(depth);
@@ -458,15 +458,15 @@ TEST(Jpeg, MemoryLimitRefusesWhatDoesNotFitAndDefaultsToHalfTheMachine) {
     EXPECT_EQ(r.pixels, before);
   }
   Raster r(24);
-  picture.Draw(r, -1, 8u << 20);
-  EXPECT_EQ(r.pixels, expected.pixels);
   filePicture.Draw(r, file.Fd(), 8u << 20);
   EXPECT_EQ(r.pixels, expected.pixels);
-
-  const std::size_t pageSize = std::size_t(::sysconf(_SC_PAGESIZE));
-  const std::size_t machine = std::size_t(::sysconf(_SC_PHYS_PAGES)) * pageSize;
-  EXPECT_LE(JpegMemoryLimit(), machine / 2);
-  EXPECT_GE(JpegMemoryLimit(), machine / 2 - pageSize);
+  // The limit a drawing gets without asking: the picture fits in it, from
+  // memory and from the file.
+  Raster byDefault(24), fromFile(24);
+  picture.Draw(byDefault);
+  filePicture.Draw(fromFile, file.Fd());
+  EXPECT_EQ(byDefault.pixels, expected.pixels);
+  EXPECT_EQ(fromFile.pixels, expected.pixels);
 }
 
 }  // namespace
