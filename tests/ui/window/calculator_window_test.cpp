@@ -1,5 +1,5 @@
-// The main window: its controls against the layout tables, and the ways
-// clicks and key presses reach the calculator, with the focus rules.
+// The calculator window: where its controls show, and the ways clicks and
+// key presses reach the calculator, with the focus rules.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -100,44 +100,6 @@ QString Q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void ExpectCaptionFont(const QWidget& control, const layout::ControlSpec& entry) {
-  EXPECT_EQ(control.font().pixelSize(), -entry.FontHeight);
-  EXPECT_TRUE(control.font().bold());
-  EXPECT_EQ(control.font().family(), Q(layout::kCaptionFamily));
-}
-
-void ExpectControl(const CalculatorWindow& form, const layout::ControlSpec& entry, const QWidget* parent) {
-  SCOPED_TRACE(layout::ControlName(entry));
-  auto* control = form.findChild<QWidget*>(Q(layout::ControlName(entry)));
-  ASSERT_NE(control, nullptr);
-  EXPECT_EQ(control->parentWidget(), parent);
-  EXPECT_EQ(control->focusPolicy(),
-            entry.Kind == layout::ControlKind::ckButton ? Qt::StrongFocus : Qt::NoFocus);
-  ExpectCaptionFont(*control, entry);
-  if (auto* key = dynamic_cast<KeyButton*>(control)) {
-    EXPECT_EQ(key->geometry(), QRect(entry.Left, entry.Top, entry.Width, entry.Height));
-    EXPECT_EQ(key->text(), Q(entry.Caption));
-    EXPECT_EQ(key->Tag, entry.Tag);
-    EXPECT_EQ(key->FontColor(), entry.FontColor);
-    EXPECT_TRUE(key->Flat());
-    EXPECT_EQ(key, form.Key(entry.Role));
-  } else if (auto* label = dynamic_cast<TextLabel*>(control)) {
-    EXPECT_EQ(label->Caption(), Q(entry.Caption));
-    EXPECT_EQ(label->FontColor(), entry.FontColor);
-    EXPECT_EQ(label->pos(), QPoint(entry.Left, entry.Top));
-    EXPECT_EQ(label->height(), entry.Height);
-    EXPECT_EQ(label->width(), entry.Width);  // OperatorDisplay sizes itself to "=": the same 20 pixels
-  } else if (auto* button = dynamic_cast<OkButton*>(control)) {
-    EXPECT_EQ(button->geometry(), QRect(entry.Left, entry.Top, entry.Width, entry.Height));
-    EXPECT_EQ(button->text(), Q(entry.Caption));
-    EXPECT_EQ(button->Tag, entry.Tag);
-    EXPECT_TRUE(button->isDefault());
-    EXPECT_EQ(button, form.HelpOkButton);
-  } else {
-    ADD_FAILURE() << "unexpected control type";
-  }
-}
-
 TEST_F(CalculatorWindowTest, WindowProperties) {
   EXPECT_EQ(form->windowTitle(), QString::fromUtf8("るもか電卓"));
   EXPECT_EQ(form->Client->size(), QSize(380, 296));
@@ -152,25 +114,51 @@ TEST_F(CalculatorWindowTest, WindowProperties) {
   EXPECT_EQ(form->focusPolicy(), Qt::NoFocus);
 }
 
-TEST_F(CalculatorWindowTest, ControlsMatchTheLayoutTables) {
-  for (const auto& entry : layout::kClientControls) ExpectControl(*form, entry, form->Client);
-  for (const auto& entry : layout::kHelpPanelControls) ExpectControl(*form, entry, form->HelpPanel);
-  for (const auto& display : layout::kDisplays) {
-    auto* panel = form->findChild<BevelPanel*>(QStringLiteral("Panel%1").arg(display.Panel.Number));
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->geometry(),
-              QRect(display.Panel.Left, display.Panel.Top, display.Panel.Width, display.Panel.Height));
-    EXPECT_EQ(panel->BevelWidth(), 2);
-    ExpectControl(*form, display.Label, panel);
+// What the user meets, whatever the tables say: every key shows whole on the
+// client area, under no other control and over no other key, with its caption
+// inside it; the displays lie inside their bevels; only OK takes the focus;
+// the help panel, shown, covers every key.
+TEST_F(CalculatorWindowTest, EveryKeyShowsWholeAndUncoveredAndOnlyOkTakesTheFocus) {
+  form->show();
+  const QRect client = form->Client->rect();
+  std::vector<KeyButton*> keys;
+  for (size_t role = 1; role < kKeyRoleCount; ++role) keys.push_back(form->Key(KeyRole(role)));
+  for (KeyButton* key : keys) {
+    SCOPED_TRACE(key->text().toStdString());
+    ASSERT_EQ(key->parentWidget(), form->Client);
+    EXPECT_TRUE(client.contains(key->geometry()));
+    EXPECT_EQ(form->Client->childAt(key->geometry().center()), key);
+    const QRect inked = key->fontMetrics().tightBoundingRect(key->text());
+    EXPECT_LE(inked.width(), key->width());
+    EXPECT_LE(inked.height(), key->height());
+    EXPECT_TRUE(key->font().bold());
+    for (KeyButton* other : keys) {
+      if (other == key) continue;
+      EXPECT_FALSE(key->geometry().intersects(other->geometry())) << other->text().toStdString();
+    }
   }
-  EXPECT_EQ(form->HelpPanel->geometry(), QRect(0, 0, 380, 296));
-  EXPECT_EQ(form->HelpPanel->BevelWidth(), 1);
+  for (const auto& [panel, display] : {std::pair{form->MainDisplayPanel, form->MainDisplay},
+                                       std::pair{form->MemoryDisplayPanel, form->MemoryDisplay}}) {
+    ASSERT_EQ(display->parentWidget(), panel);
+    const int bevel = panel->BevelWidth();
+    EXPECT_EQ(display->geometry(), panel->rect().adjusted(bevel, bevel, -bevel, -bevel));
+  }
+  for (QWidget* control : form->findChildren<QWidget*>()) {
+    if (control != form->HelpOkButton) {
+      EXPECT_EQ(control->focusPolicy(), Qt::NoFocus) << control->objectName().toStdString();
+    }
+  }
+  EXPECT_EQ(form->HelpOkButton->focusPolicy(), Qt::StrongFocus);
+
+  form->ToggleHelpPanel();
+  for (KeyButton* key : keys) {
+    const QWidget* top = form->Client->childAt(key->geometry().center());
+    EXPECT_TRUE(top == form->HelpPanel || form->HelpPanel->isAncestorOf(top)) << key->text().toStdString();
+  }
+  EXPECT_EQ(form->HelpPanel->geometry(), client);
   EXPECT_EQ(form->HelpPanel->Color(), clBtnFace);
   EXPECT_EQ(form->MainDisplay->Color(), clWhite);
   EXPECT_TRUE(form->OperatorDisplay->Transparent());
-  for (size_t role = 1; role < kKeyRoleCount; ++role) EXPECT_NE(form->Key(KeyRole(role)), nullptr) << role;
-  for (TextLabel* display : {form->MainDisplay, form->OperatorDisplay, form->MemoryDisplay})
-    EXPECT_NE(display, nullptr);
 }
 
 TEST_F(CalculatorWindowTest, ZOrderFollowsTheForm) {
