@@ -1,14 +1,18 @@
 #pragma once
-// The calculator's only window. It builds its controls from the layout
-// tables, hands every click of a calculator key and every key-down it receives
-// to the calculator core as one command code, and backs the core's display
-// with its labels and its help panel.
+// The calculator window, the program's only one. It builds its controls from
+// the layout tables, hands every click of a calculator key and every key-down
+// it receives to the calculator core as one command code, and backs the
+// core's display with its main, operator and memory displays and its help
+// panel.
 //
-// Structure: CalculatorWindow is a frameless top-level widget that draws its own thin
-// border; inside it the gradient title bar `TitleBar` lies above
-// `Client` (380 x 296), which parents every control. calculator_window.cpp builds the
-// window from the layout tables and takes it down; calculator_window_handlers.cpp holds
-// every handler of its events.
+// Structure: CalculatorWindow is a frameless top-level widget that draws its
+// own thin border; inside it the title strip `TitleBar` lies above `Client`
+// (380 x 296), which parents every control: the background image, the keys
+// (found by their role, Key(KeyRole::Divide) for the divide key), the
+// displays in their sunken panels and the hidden help panel with its OK
+// button. calculator_window.cpp builds the window and takes it down;
+// calculator_window_handlers.cpp holds every handler of its events;
+// calculator_window_menu.cpp opens and answers the calculator's menu.
 
 #include <QPoint>
 #include <QWidget>

@@ -22,7 +22,7 @@ enum class KeyRole : uint8_t {
   Add,
   Subtract,
   Multiply,
-  Divide,
+  Divide,  // the divide key, "/" (the keyboard's / and the numeric pad's both reach it)
   Equals,
   ChangeSign,  // +/-
   ClearEntry,  // C

@@ -1,9 +1,10 @@
 #pragma once
-// The main window's layout as data: every key and label with its place,
-// caption, command code, font, colour, key group and what a screen reader
-// says of it, in the order the window creates them (a later control lies
-// above an earlier one). The window builds its controls from these tables;
-// the tests check the built window against them.
+// The calculator window's layout as data, the one list of its keys: every
+// key (with its role, key_role.h), the main, operator and memory displays
+// and the help panel's lines with their place, caption, command code, font,
+// colour, key group and what a screen reader says of them, in the order the
+// window creates them (a later control lies above an earlier one). The window
+// builds its controls from these tables.
 
 #include <array>
 #include <cstdint>
@@ -70,7 +71,8 @@ using enum ControlKind;
 using enum HandlerKind;
 using enum KeyGroup;
 
-// The keys and the operator indicator, over the picture, bottom to top.
+// The keys and the operator display (the one label here), over the picture,
+// bottom to top.
 // clang-format off
 inline constexpr std::array<ControlSpec, 30> kClientControls{{
     {ckKey, 1, "1", vk::Digit(1), 16, 168, 36, 36, -27, clAqua, hkCalculatorKey, kgCalculator, "1", {}, KeyRole::Digit1},
@@ -176,8 +178,9 @@ struct PanelSpec {
   std::string_view AccessibleDescription = {};
 };
 
-// The two displays: a sunken panel each, holding a right-aligned white label
-// that fills the panel inside its bevels.
+// The main display and the memory display: a sunken panel each, holding a
+// right-aligned white label that fills the panel inside its bevels. (The
+// operator display is the label among the keys above.)
 struct DisplaySpec {
   PanelSpec Panel;
   ControlSpec Label;  // its rectangle is relative to the panel
