@@ -57,7 +57,7 @@ class CalculatorWindow : public QWidget, public CalcDisplay {
   explicit CalculatorWindow(QWidget* parent = nullptr);
   ~CalculatorWindow() override;
 
-  // The controls of the form, bottom to top.
+  // The window's controls, bottom to top; the keys are Key(role) below.
   QWidget* Client = nullptr;
   BackgroundImage* Background = nullptr;  // the background picture; paints nothing until a picture is drawn
   OpenPictureDialog PictureDialog;
@@ -104,7 +104,7 @@ class CalculatorWindow : public QWidget, public CalcDisplay {
   // The width of the window's own border, on every side.
   static constexpr int kBorderWidth = 2;
 
-  // Event handlers, under the names the form gives them.
+  // Event handlers, each named after the event or the key it answers.
   void FirstShow(QObject* Sender);
   void WindowDestroy(QObject* Sender);
   void WindowKeyDown(QObject* Sender, const QKeyEvent& event);

@@ -23,7 +23,7 @@ inline constexpr int kClientHeight = 296;
 
 // Metric-compatible stand-in for Arial; every caption uses it, bold.
 inline constexpr std::string_view kCaptionFamily = "Liberation Sans";
-// The form's own font (Japanese texts, half-width katakana included).
+// The window's own font (Japanese texts, half-width katakana included).
 inline constexpr std::string_view kFormFamily = "IPAPGothic";
 inline constexpr int kFormFontHeight = -12;
 
@@ -127,7 +127,7 @@ inline constexpr std::array<ControlSpec, 30> kClientControls{{
 }};
 // clang-format on
 
-// The help panel's labels and its OK button, in form order.
+// The help panel's labels and its OK button, in the order they are made.
 // clang-format off
 inline constexpr std::array<ControlSpec, 35> kHelpPanelControls{{
     {ckLabel, 4, "C :", 0, 16, 5, 17, 16, -13, clWindowText, hkNone},
