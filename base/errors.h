@@ -70,7 +70,6 @@ RUMOKA_DECLARE_FAILURE(JpegDecodeError, "EJPEG");
 RUMOKA_DECLARE_FAILURE(OutOfMemoryError, "EOutOfMemory");
 // The placement file.
 RUMOKA_DECLARE_FAILURE(IniFileError, "EIniFileException");
-// A silent abort: never shown to the user.
 
 #undef RUMOKA_DECLARE_FAILURE
 

@@ -10,24 +10,10 @@
 #include <cstdlib>
 #include <utility>
 
+#include "base/unique_fd.h"
+#include "base/write_all.h"
+
 namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { Reset(); }
-  void Reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-  int Get() const { return fd_; }
-  int Release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 // While it lives, a write past RLIMIT_FSIZE fails with EFBIG instead of
 // killing the program with SIGXFSZ.
@@ -110,25 +96,9 @@ class TempFile {
 
   std::string folder_, name_;
   std::string path_;  // empty while the file has no name
-  Fd fd_;
+  UniqueFd fd_;
   int error_ = 0;
 };
-
-bool WriteAll(int fd, std::string_view content) {
-  while (!content.empty()) {
-    const ssize_t done = ::write(fd, content.data(), content.size());
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (done == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    content.remove_prefix(static_cast<std::size_t>(done));
-  }
-  return true;
-}
 
 ReplaceResult Failure(ReplaceError error, int number = errno) { return {error, number}; }
 
@@ -167,7 +137,7 @@ ReplaceResult ReplaceFile(const std::string& path, std::string_view content) {
   TempFile temp(folder, name);
   if (!temp.IsOpen()) return Failure(ReplaceError::reCannotCreate, temp.OpenError());
   if (replacing) ::fchmod(temp.Get(), old.st_mode & 0777);
-  if (!WriteAll(temp.Get(), content)) return Failure(ReplaceError::reWriteFailed);
+  if (const int error = WriteAll(temp.Get(), content)) return Failure(ReplaceError::reWriteFailed, error);
   // The data must be on disk before the rename makes it the file.
   if (::fsync(temp.Get()) != 0) return Failure(ReplaceError::reWriteFailed);
   if (!temp.Name()) return Failure(ReplaceError::reCannotCreate);
@@ -175,7 +145,7 @@ ReplaceResult ReplaceFile(const std::string& path, std::string_view content) {
   if (!temp.RenameTo(target)) return Failure(ReplaceError::reCannotRename);
 
   // Make the rename itself last across a crash; failing here loses nothing.
-  Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.Get() >= 0) ::fsync(dir.Get());
   return {};
 }

@@ -1,7 +1,6 @@
 #include "core/arith.h"
 
 #include <cmath>
-#include <stdexcept>
 #include <string>
 
 #include "base/errors.h"
@@ -25,6 +24,7 @@ Evaluation Operate(double left, double right, Op op, Plain plain) {
 
 Evaluation Evaluate(Operator op, double left, double right) {
   using enum Operator;
+  CheckOperator(op);
   switch (op) {
     case opDivide:
       if (right == 0.0) {
@@ -35,7 +35,7 @@ Evaluation Evaluate(Operator op, double left, double right) {
     case opMultiply: return Operate(left, right, x87::Multiply<>, [](double a, double b) { return a * b; });
     case opSubtract: return Operate(left, right, x87::Subtract<>, [](double a, double b) { return a - b; });
     case opAdd: return Operate(left, right, x87::Add<>, [](double a, double b) { return a + b; });
-    case opEquals: return {right, false};
+    case opEquals: break;
   }
-  throw std::invalid_argument("operator code out of range: " + std::to_string(static_cast<int32_t>(op)));
+  return {right, false};
 }

@@ -202,9 +202,7 @@ void CalcEngine::Recall(double value) {
 }
 
 void CalcEngine::ApplyOperator(Operator op) {
-  if (op < opDivide || op > opEquals) {
-    throw std::invalid_argument("operator code out of range: " + std::to_string(static_cast<int32_t>(op)));
-  }
+  CheckOperator(op);
   CalcState& s = state_;
   // Not caught: this fails only on the text of one of the four largest
   // doubles, which step 1 of HandleKey has just put back.

@@ -5,5 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 
 enum class Operator : int32_t { opDivide = 1, opMultiply = 2, opSubtract = 3, opAdd = 4, opEquals = 5 };
+
+// Throws std::invalid_argument for a number that is none of the five: a state
+// record given from outside (calcprobe) may hold any.
+inline void CheckOperator(Operator op) {
+  if (op < Operator::opDivide || op > Operator::opEquals)
+    throw std::invalid_argument("operator code out of range: " + std::to_string(static_cast<int32_t>(op)));
+}

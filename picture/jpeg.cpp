@@ -20,6 +20,7 @@
 #include <jpeglib.h>
 
 #include "base/errors.h"
+#include "base/read_some.h"
 #include "picture/jpeg.h"
 #include "picture/stretch_canvas.h"
 
@@ -120,9 +121,7 @@ struct FileInput {
   static void Term(j_decompress_ptr) {}
   static boolean Fill(j_decompress_ptr cinfo) {
     FileInput& in = Of(cinfo);
-    ssize_t got = 0;
-    while (!in.atEnd && (got = ::read(in.fd, in.buffer, sizeof in.buffer)) < 0 && errno == EINTR) {
-    }
+    ssize_t got = in.atEnd ? 0 : ReadRetrying(in.fd, in.buffer, sizeof in.buffer);
     if (got < 0) {
       in.readFailed = true;
       ERREXIT(cinfo, JERR_FILE_READ);
@@ -344,10 +343,7 @@ JpegPicture JpegPicture::LoadFile(int fd) {
   try {
     // An empty file is taken as it is, as empty bytes are.
     unsigned char first;
-    ssize_t got;
-    do {
-      got = ::pread(fd, &first, 1, 0);
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got = PreadRetrying(fd, &first, 1, 0);
     if (got < 0) throw ReadError(std::string(msg::kReadError));
     if (got == 0) return picture;
     Rewind(fd);

@@ -1,14 +1,14 @@
 // The background raster, its depths and palette.
 #include "picture/raster.h"
 
-namespace {
-
 int NormalisedDepth(int bitsPerPixel) {
   if (bitsPerPixel <= 8) return 8;
   if (bitsPerPixel <= 16) return 16;
   if (bitsPerPixel <= 24) return 24;
   return 32;
 }
+
+namespace {
 
 std::array<std::uint32_t, 256> MakePalette() {
   std::array<std::uint32_t, 256> p{};

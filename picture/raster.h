@@ -11,11 +11,14 @@
 inline constexpr int kBackgroundWidth = 380;
 inline constexpr int kBackgroundHeight = 296;
 
+// The depth a raster holds for a display or file of bitsPerPixel: the
+// nearest of 8, 16, 24 and 32 that can show it (up to 8 as 8, 15 as 16, 30 as 32).
+int NormalisedDepth(int bitsPerPixel);
+
 // The background bitmap: 380 by 296 at the display's depth. Pixels are
 // 0x00RRGGBB, top row first, already reduced to what the depth can show.
 struct Raster {
-  // Depths other than 8, 16, 24 and 32 are taken as the nearest of those
-  // that can show them: up to 8 as 8, 15 as 16, 25 and more as 32.
+  // Other depths than 8, 16, 24 and 32 are taken as NormalisedDepth says.
   explicit Raster(int bitsPerPixel = 24);
   // A raster whose pixels are still to come (pixels empty), for a decoder
   // to hand its picture to: filling it first would be work thrown away.

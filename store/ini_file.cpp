@@ -9,7 +9,9 @@
 #include <stdexcept>
 
 #include "base/errors.h"
+#include "base/read_some.h"
 #include "base/replace_file.h"
+#include "base/unique_fd.h"
 
 namespace fs = std::filesystem;
 
@@ -236,30 +238,22 @@ IniDocument IniFile::Read() const { return ReadIfReadable().value_or(IniDocument
 std::optional<IniDocument> IniFile::ReadIfReadable() const {
   // O_NONBLOCK: a FIFO in the file's place must not hang the program; the
   // fstat below turns it away.
-  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
+  const UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.Get() < 0) {
     // Missing, or a parent that is not a directory: nothing stored yet.
     if (errno == ENOENT || errno == ENOTDIR) return IniDocument();
     return std::nullopt;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize) {
-    ::close(fd);
-    return std::nullopt;
-  }
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize) return std::nullopt;
   std::string text;
   char buffer[4096];
   for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || static_cast<off_t>(text.size()) + n > kMaxFileSize) {
-      ::close(fd);
-      return std::nullopt;
-    }
+    const ssize_t n = ReadRetrying(fd.Get(), buffer, sizeof buffer);
+    if (n < 0 || static_cast<off_t>(text.size()) + n > kMaxFileSize) return std::nullopt;
     if (n == 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
   }
-  ::close(fd);
   return IniDocument::Parse(text);
 }
 

@@ -83,7 +83,6 @@ class IniFile {
   // the full path when left empty.
   explicit IniFile(std::filesystem::path path, std::string display_name = {});
 
-  const std::filesystem::path& Path() const { return path_; }
   const std::string& DisplayName() const { return display_name_; }
 
   // Never fails: a missing file reads as empty, and so does one that cannot
@@ -100,7 +99,10 @@ class IniFile {
   // accepts (16 MiB); the old file is then untouched.
   void Write(const IniDocument& document) const;
 
-  // Profile-function style single calls, built on Read and Write.
+  // Profile-function style single calls, built on Read and Write. The
+  // program goes through Read, ReadIfReadable and Write (ui/placement); these
+  // stay for the store's tests and the INI fuzzer, which drive whole rounds
+  // of reading, changing and rewriting the file on disk with them.
   std::string ReadString(std::string_view section, std::string_view key,
                          std::string_view default_value) const;
   // Writes several keys in one rewrite of the file, in the given order. An

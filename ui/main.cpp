@@ -16,6 +16,7 @@
 #include "ui/app/instance_lock.h"
 #include "ui/app/session_end.h"
 #include "ui/app/startup.h"
+#include "ui/background/picture_paths.h"
 #include "ui/icon.xpm"
 #include "ui/report/app_title.h"
 #include "ui/report/error_box.h"

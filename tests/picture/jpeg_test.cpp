@@ -506,8 +506,8 @@ TEST(Jpeg, ColourDrawsAsTheLibrarysOwnDecoderGivesIt) {
 
 // The decoder's large buffers are capped: a progressive picture whose
 // coefficients do not fit fails with the decoder's error and draws nothing;
-// with room enough it draws as usual. The default follows the machine.
-TEST(Jpeg, MemoryLimitRefusesWhatDoesNotFitAndDefaultsToHalfTheMachine) {
+// with room enough it draws as usual, and the default limit gives that room.
+TEST(Jpeg, MemoryLimitRefusesWhatDoesNotFitAndTheDefaultAdmitsAPhotograph) {
   // 1200x900 progressive at full chroma: 1200 * 900 * 3 coefficient
   // blocks of 2 bytes a pixel, about 6.2 MiB.
   const std::vector<std::uint8_t> bytes = Compress(1200, 900, 3, true, true);
@@ -515,7 +515,7 @@ TEST(Jpeg, MemoryLimitRefusesWhatDoesNotFitAndDefaultsToHalfTheMachine) {
   MemoryFile file(bytes);
   const JpegPicture filePicture = JpegPicture::LoadFile(file.Fd());
   Raster expected(24);
-  picture.Draw(expected);
+  picture.Draw(expected, -1, 8u << 20);
   for (int depth : {24, 8}) {
     SCOPED_TRACE(depth);
     Raster r(depth);
@@ -526,16 +526,15 @@ TEST(Jpeg, MemoryLimitRefusesWhatDoesNotFitAndDefaultsToHalfTheMachine) {
     EXPECT_EQ(r.pixels, before);
   }
   Raster r(24);
-  picture.Draw(r, -1, 8u << 20);
-  EXPECT_EQ(r.pixels, expected.pixels);
   filePicture.Draw(r, file.Fd(), 8u << 20);
   EXPECT_EQ(r.pixels, expected.pixels);
-
-  const std::uint64_t pageSize = std::uint64_t(::sysconf(_SC_PAGESIZE));
-  const std::uint64_t half =
-      std::min<std::uint64_t>(std::uint64_t(::sysconf(_SC_PHYS_PAGES)) * pageSize / 2, SIZE_MAX);
-  EXPECT_LE(JpegMemoryLimit(), half);
-  EXPECT_GE(JpegMemoryLimit(), half - pageSize);
+  // The limit a drawing gets without asking: the picture fits in it, from
+  // memory and from the file.
+  Raster byDefault(24), fromFile(24);
+  picture.Draw(byDefault);
+  filePicture.Draw(fromFile, file.Fd());
+  EXPECT_EQ(byDefault.pixels, expected.pixels);
+  EXPECT_EQ(fromFile.pixels, expected.pixels);
 }
 
 // A 32-bit build on a machine of 8 GiB or more once wrapped the limit to

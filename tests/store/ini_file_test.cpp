@@ -141,7 +141,7 @@ TEST_F(IniFileTest, MissingFileReadsEmptyAndWriteReadsBack) {
 
   file.WriteStrings("TForm5", {{"ShowCmd", "2"}, {"NormPos(1024x768)", "1,2,3,4"}});
   file.WriteString("TForm5", "showcmd", "1");
-  EXPECT_EQ(ReadAll(file.Path()), "[TForm5]\nShowCmd=1\nNormPos(1024x768)=1,2,3,4\n");
+  EXPECT_EQ(ReadAll(dir_ / "calc.INI"), "[TForm5]\nShowCmd=1\nNormPos(1024x768)=1,2,3,4\n");
   EXPECT_EQ(EntriesIn(dir_), 1u) << "temporary file left behind";
 }
 

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QTranslator>
 
+#include "base/write_all.h"
 #include "ui/app/application.h"
 
 namespace {
@@ -35,19 +36,6 @@ std::string HelpText() {
     if (!translated.isEmpty()) return translated.toStdString();
   }
   return kHelp;
-}
-
-// Writes all of `text`, going on after interruptions and short writes; the
-// error number of a failed write, 0 when all went out.
-int WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
 }
 
 }  // namespace

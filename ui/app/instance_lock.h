@@ -30,6 +30,8 @@ class InstanceLock {
   bool HeldElsewhere() const { return held_elsewhere_; }
   // This process holds the lock (false also when no place could hold it:
   // the program then runs without a lock).
+  // Only the tests ask: they check with it that the lock is taken, refused and
+  // given back.
   bool Held() const { return fd_ >= 0; }
   // Where no place could hold the lock: one line for stderr that says why
   // for each; empty otherwise.

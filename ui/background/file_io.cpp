@@ -14,18 +14,6 @@
 
 namespace picture_io {
 
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = other.Release();
-  }
-  return *this;
-}
-
-UniqueFd::~UniqueFd() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 std::string MessagePath(const QByteArray& path) {
   return QFileInfo(QFile::decodeName(path)).absoluteFilePath().toStdString();
 }

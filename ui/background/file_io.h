@@ -8,27 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_fd.h"
+
 namespace picture_io {
-
-// An owned file descriptor, closed on destruction.
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd = -1) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept;
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd();
-  int Get() const { return fd_; }
-  int Release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
 
 // The path (the file system's bytes) as messages show it: made absolute
 // when it is not, bytes that are not UTF-8 shown as Qt decodes them.

@@ -23,7 +23,7 @@
 #include "picture/byte_source.h"
 #include "picture/jpeg.h"
 #include "picture/picture_kind.h"
-#include "ui/background/background.h"
+#include "ui/background/background_image.h"
 #include "ui/background/file_io.h"
 
 namespace {
@@ -58,7 +58,7 @@ class PreviewArea : public QFrame {
     setMinimumSize(150, 150);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   }
-  void SetPreview(const TPreview* preview) {
+  void SetPreview(const PreviewResult* preview) {
     preview_ = preview;
     update();
   }
@@ -92,7 +92,7 @@ class PreviewArea : public QFrame {
   }
 
  private:
-  const TPreview* preview_ = nullptr;
+  const PreviewResult* preview_ = nullptr;
 };
 
 namespace {
@@ -110,12 +110,12 @@ QImage ImageOf(const Raster& raster) {
 
 }  // namespace
 
-TPreview LoadPreview(const QByteArray& path, int depth, const std::atomic<bool>& cancel) {
-  TPreview preview;
+PreviewResult LoadPreview(const QByteArray& path, int depth, const std::atomic<bool>& cancel) {
+  PreviewResult preview;
   try {
     const PictureKind kind = KindByExtension(path.toStdString());
     if (kind == PictureKind::pkNone) return preview;
-    std::optional<picture_io::UniqueFd> file = picture_io::OpenRegularFile(path);
+    std::optional<UniqueFd> file = picture_io::OpenRegularFile(path);
     if (!file) return preview;
     Raster drawn(depth);
     if (kind == PictureKind::pkBitmap) {
@@ -137,10 +137,10 @@ TPreview LoadPreview(const QByteArray& path, int depth, const std::atomic<bool>&
     }
     preview.background = ImageOf(drawn);
   } catch (const Exception& failure) {
-    preview = TPreview{};
+    preview = PreviewResult{};
     preview.refusal = QString::fromStdString(failure.Message());
   } catch (const std::bad_alloc&) {
-    preview = TPreview{};
+    preview = PreviewResult{};
     preview.refusal = QString::fromUtf8(msg::kOutOfMemory.data(), qsizetype(msg::kOutOfMemory.size()));
   }
   return preview;
@@ -180,7 +180,7 @@ void PicturePreview::ShowFile(const QString& path) {
   std::erase_if(reads_, [](const TRead& read) {
     return read.done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   });
-  Show(TPreview{});
+  Show(PreviewResult{});
   if (path.isEmpty()) {
     emit Shown();
     return;
@@ -189,7 +189,7 @@ void PicturePreview::ShowFile(const QString& path) {
   const QByteArray native = QFile::encodeName(path);
   const int depth = DisplayDepth();
   const auto read = [this, selection, native, depth, cancel] {
-    TPreview preview = LoadPreview(native, depth, *cancel);
+    PreviewResult preview = LoadPreview(native, depth, *cancel);
     // Delivered on the window's thread; dropped with this object if it goes first.
     QMetaObject::invokeMethod(
         this,
@@ -207,7 +207,7 @@ void PicturePreview::ShowFile(const QString& path) {
   }
 }
 
-void PicturePreview::Show(TPreview preview) {
+void PicturePreview::Show(PreviewResult preview) {
   preview_ = std::move(preview);
   if (preview_.background.isNull()) {
     caption_->setText(QStringLiteral("画像:"));

@@ -24,7 +24,7 @@ class PreviewArea;
 // What the preview shows for a file: the background that LOAD would draw
 // from it (null when it would draw nothing), the picture's own size, and
 // the message LOAD would show instead (empty when none).
-struct TPreview {
+struct PreviewResult {
   QImage background;
   QSize size;
   QString refusal;
@@ -32,7 +32,7 @@ struct TPreview {
 
 // Reads path (the file system's bytes) as LOAD would, at the given depth.
 // Stops early, with an empty preview, once *cancel turns true.
-TPreview LoadPreview(const QByteArray& path, int depth, const std::atomic<bool>& cancel);
+PreviewResult LoadPreview(const QByteArray& path, int depth, const std::atomic<bool>& cancel);
 
 class PicturePreview : public QWidget {
   Q_OBJECT
@@ -58,7 +58,7 @@ class PicturePreview : public QWidget {
   void Shown();
 
  private:
-  void Show(TPreview preview);
+  void Show(PreviewResult preview);
 
   struct TRead {
     std::shared_ptr<std::atomic<bool>> cancel;
@@ -66,7 +66,7 @@ class PicturePreview : public QWidget {
   };
   std::vector<TRead> reads_;
   unsigned selection_ = 0;
-  TPreview preview_;
+  PreviewResult preview_;
   QLabel* caption_;
   PreviewArea* area_;
   QToolButton* button_;

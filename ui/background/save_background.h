@@ -4,7 +4,8 @@
 
 #include <QByteArray>
 
-#include "ui/background/background.h"
+#include "ui/background/background_image.h"
+#include "ui/background/picture_paths.h"
 
 // Writes the background bitmap as BMP to path, if the bitmap exists. The old
 // file is replaced only by a complete new one: on any failure it stays as it

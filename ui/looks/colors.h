@@ -1,5 +1,5 @@
 #pragma once
-// Colours as the form stores them: a 32-bit value that is either a fixed
+// Colours as the window's tables give them: a 32-bit value that is either a fixed
 // colour 0x00BBGGRR or a system colour 0x80000000 + the system's colour index.
 // System colours are resolved against the application palette each time they
 // are painted, so they follow the desktop's theme.
@@ -55,7 +55,7 @@ inline constexpr double kTextContrast = 4.5;     // any text
 inline constexpr double kCaptionContrast = 3.0;  // the bold title caption
 
 // The colour to draw text in `text` with on `back`: a fixed colour as it is
-// (the user's or the form's choice); a system colour from the theme, or black
+// (the user's or the layout table's choice); a system colour from the theme, or black
 // or white, whichever stands out more, where the theme's colour would not
 // reach `minimum` against `back`.
 QColor ReadableTextColor(ColorCode text, const QColor& back, double minimum = kTextContrast);

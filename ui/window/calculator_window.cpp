@@ -17,35 +17,6 @@
 
 namespace {
 
-using KeyMember = KeyButton* CalculatorWindow::*;
-using LabelMember = TextLabel* CalculatorWindow::*;
-
-// Index 0 stands for "no control", so that numbers index directly.
-// clang-format off
-constexpr std::array<KeyMember, 30> kKeyMembers{
-    nullptr,
-    &CalculatorWindow::Digit1Key, &CalculatorWindow::Digit2Key, &CalculatorWindow::Digit3Key, &CalculatorWindow::Digit4Key,
-    &CalculatorWindow::Digit5Key, &CalculatorWindow::Digit6Key, &CalculatorWindow::Digit7Key, &CalculatorWindow::Digit8Key,
-    &CalculatorWindow::Digit9Key, &CalculatorWindow::Digit0Key, &CalculatorWindow::EqualsKey, &CalculatorWindow::PointKey,
-    &CalculatorWindow::DivideKey, &CalculatorWindow::MultiplyKey, &CalculatorWindow::SubtractKey, &CalculatorWindow::AddKey,
-    &CalculatorWindow::ClearEntryKey, &CalculatorWindow::AllClearKey, &CalculatorWindow::BackspaceKey, &CalculatorWindow::PictureKey,
-    &CalculatorWindow::MemoryAddKey, &CalculatorWindow::MemorySubtractKey, &CalculatorWindow::MemoryRecallKey, &CalculatorWindow::MemoryClearKey,
-    &CalculatorWindow::ChangeSignKey, &CalculatorWindow::HelpKey, &CalculatorWindow::ColorKey, &CalculatorWindow::LoadKey,
-    &CalculatorWindow::DefaultKey};
-constexpr std::array<LabelMember, 38> kLabelMembers{
-    nullptr,
-    &CalculatorWindow::MainDisplay, &CalculatorWindow::OperatorDisplay, &CalculatorWindow::MemoryDisplay, &CalculatorWindow::HelpLabel4,
-    &CalculatorWindow::HelpLabel5, &CalculatorWindow::HelpLabel6, &CalculatorWindow::HelpLabel7, &CalculatorWindow::HelpLabel8,
-    &CalculatorWindow::HelpLabel9, &CalculatorWindow::HelpLabel10, &CalculatorWindow::HelpLabel11, &CalculatorWindow::HelpLabel12,
-    &CalculatorWindow::HelpLabel13, &CalculatorWindow::HelpLabel14, &CalculatorWindow::HelpLabel15, &CalculatorWindow::HelpLabel16,
-    &CalculatorWindow::HelpLabel17, &CalculatorWindow::HelpLabel18, &CalculatorWindow::HelpLabel19, &CalculatorWindow::HelpLabel20,
-    &CalculatorWindow::HelpLabel21, &CalculatorWindow::HelpLabel22, &CalculatorWindow::HelpLabel23, &CalculatorWindow::HelpLabel24,
-    &CalculatorWindow::HelpLabel25, &CalculatorWindow::HelpLabel26, &CalculatorWindow::HelpLabel27, &CalculatorWindow::HelpLabel28,
-    &CalculatorWindow::HelpLabel29, &CalculatorWindow::HelpLabel30, &CalculatorWindow::HelpLabel31, &CalculatorWindow::HelpLabel32,
-    &CalculatorWindow::HelpLabel33, &CalculatorWindow::HelpLabel34, &CalculatorWindow::HelpLabel35, &CalculatorWindow::HelpLabel36,
-    &CalculatorWindow::HelpLabel37};
-// clang-format on
-
 QFont CaptionFont(int fontHeight) {
   QFont font(QString::fromUtf8(layout::kCaptionFamily.data(), layout::kCaptionFamily.size()));
   font.setPixelSize(-fontHeight);
@@ -143,12 +114,6 @@ void CalculatorWindow::BuildControls() {
   for (const layout::ControlSpec& entry : layout::kClientControls) BuildControl(entry, Client);
   StartupMark("keys");
 
-  const layout::ImageSpec& jpeg = layout::kJpegImage;
-  JpegImage = new QWidget(Client);
-  JpegImage->setObjectName(QStringLiteral("Image%1").arg(jpeg.Number));
-  JpegImage->setGeometry(jpeg.Left, jpeg.Top, jpeg.Width, jpeg.Height);
-  JpegImage->hide();
-
   BuildDisplays();
   StartupMark("displays");
   BuildHelpPanel();
@@ -163,7 +128,7 @@ QWidget* CalculatorWindow::BuildControl(const layout::ControlSpec& entry, QWidge
       key->setText(QString::fromUtf8(entry.Caption));
       key->Tag = entry.Tag;
       key->SetFontColor(entry.FontColor);
-      this->*kKeyMembers.at(static_cast<size_t>(entry.Number)) = key;
+      keys_.at(static_cast<size_t>(entry.Role)) = key;
       control = key;
       break;
     }
@@ -171,7 +136,9 @@ QWidget* CalculatorWindow::BuildControl(const layout::ControlSpec& entry, QWidge
       auto* label = new TextLabel(parent);
       label->SetCaption(QString::fromUtf8(entry.Caption));
       label->SetFontColor(entry.FontColor);
-      this->*kLabelMembers.at(static_cast<size_t>(entry.Number)) = label;
+      if (entry.Number == 1) MainDisplay = label;
+      if (entry.Number == 2) OperatorDisplay = label;
+      if (entry.Number == 3) MemoryDisplay = label;
       control = label;
       break;
     }
@@ -245,23 +212,12 @@ void CalculatorWindow::BuildHelpPanel() {
   HelpPanel->setVisible(entry.Visible);
 }
 
-KeyButton* CalculatorWindow::KeyByNumber(int number) const {
-  if (number < 1 || number >= static_cast<int>(kKeyMembers.size())) return nullptr;
-  return this->*kKeyMembers[static_cast<size_t>(number)];
-}
-
 std::vector<KeyButton*> CalculatorWindow::KeysOf(layout::KeyGroup group) const {
   std::vector<KeyButton*> keys;
   for (const layout::ControlSpec& entry : layout::kClientControls) {
-    if (entry.Kind == layout::ControlKind::ckKey && entry.Group == group)
-      keys.push_back(KeyByNumber(entry.Number));
+    if (entry.Kind == layout::ControlKind::ckKey && entry.Group == group) keys.push_back(Key(entry.Role));
   }
   return keys;
-}
-
-TextLabel* CalculatorWindow::LabelByNumber(int number) const {
-  if (number < 1 || number >= static_cast<int>(kLabelMembers.size())) return nullptr;
-  return this->*kLabelMembers[static_cast<size_t>(number)];
 }
 
 bool CalculatorWindow::HelpPanelShown() const { return !HelpPanel->isHidden(); }

@@ -1,17 +1,22 @@
 #pragma once
-// The calculator's only window. It builds its controls from the layout
-// tables, hands every click of a calculator key and every key-down it receives
-// to the calculator core as one command code, and backs the core's display
-// with its labels and its help panel.
+// The calculator window, the program's only one. It builds its controls from
+// the layout tables, hands every click of a calculator key and every key-down
+// it receives to the calculator core as one command code, and backs the
+// core's display with its main, operator and memory displays and its help
+// panel.
 //
-// Structure: CalculatorWindow is a frameless top-level widget that draws its own thin
-// border; inside it the gradient title bar `TitleBar` lies above
-// `Client` (380 x 296), which parents every control. calculator_window.cpp builds the
-// window from the layout tables and takes it down; calculator_window_handlers.cpp holds
-// every handler of its events.
+// Structure: CalculatorWindow is a frameless top-level widget that draws its
+// own thin border; inside it the title strip `TitleBar` lies above `Client`
+// (380 x 296), which parents every control: the background image, the keys
+// (found by their role, Key(KeyRole::Divide) for the divide key), the
+// displays in their sunken panels and the hidden help panel with its OK
+// button. calculator_window.cpp builds the window and takes it down;
+// calculator_window_handlers.cpp holds every handler of its events;
+// calculator_window_menu.cpp opens and answers the calculator's menu.
 
 #include <QPoint>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -22,13 +27,15 @@
 #include <vector>
 
 #include "core/engine.h"
-#include "ui/background/background.h"
+#include "ui/background/background_image.h"
 #include "ui/background/picture_dialog.h"
+#include "ui/background/startup_picture.h"
 #include "ui/controls/controls.h"
 #include "ui/controls/key_button.h"
 #include "ui/looks/color_dialog.h"
 #include "ui/looks/colors.h"
 #include "ui/placement/placement_store.h"
+#include "ui/window/key_role.h"
 
 class QColorDialog;
 class QContextMenuEvent;
@@ -50,36 +57,17 @@ class CalculatorWindow : public QWidget, public CalcDisplay {
   explicit CalculatorWindow(QWidget* parent = nullptr);
   ~CalculatorWindow() override;
 
-  // The controls of the form, bottom to top.
+  // The window's controls, bottom to top; the keys are Key(role) below.
   QWidget* Client = nullptr;
   BackgroundImage* Background = nullptr;  // the background picture; paints nothing until a picture is drawn
-  QWidget* JpegImage = nullptr;           // hidden, never shown; its picture is LastJpegPicture
-  JpegHolder LastJpegPicture;             // the last JPEG picture loaded, or nothing
   OpenPictureDialog PictureDialog;
   BevelPanel *MainDisplayPanel = nullptr, *MemoryDisplayPanel = nullptr, *HelpPanel = nullptr;
-  // clang-format off
-  KeyButton *Digit1Key = nullptr, *Digit2Key = nullptr, *Digit3Key = nullptr, *Digit4Key = nullptr,
-      *Digit5Key = nullptr, *Digit6Key = nullptr, *Digit7Key = nullptr, *Digit8Key = nullptr,
-      *Digit9Key = nullptr, *Digit0Key = nullptr, *EqualsKey = nullptr, *PointKey = nullptr,
-      *DivideKey = nullptr, *MultiplyKey = nullptr, *SubtractKey = nullptr, *AddKey = nullptr,
-      *ClearEntryKey = nullptr, *AllClearKey = nullptr, *BackspaceKey = nullptr, *PictureKey = nullptr,
-      *MemoryAddKey = nullptr, *MemorySubtractKey = nullptr, *MemoryRecallKey = nullptr, *MemoryClearKey = nullptr,
-      *ChangeSignKey = nullptr, *HelpKey = nullptr, *ColorKey = nullptr, *LoadKey = nullptr,
-      *DefaultKey = nullptr;
-  TextLabel *MainDisplay = nullptr, *OperatorDisplay = nullptr, *MemoryDisplay = nullptr, *HelpLabel4 = nullptr, *HelpLabel5 = nullptr,
-      *HelpLabel6 = nullptr, *HelpLabel7 = nullptr, *HelpLabel8 = nullptr, *HelpLabel9 = nullptr, *HelpLabel10 = nullptr,
-      *HelpLabel11 = nullptr, *HelpLabel12 = nullptr, *HelpLabel13 = nullptr, *HelpLabel14 = nullptr, *HelpLabel15 = nullptr,
-      *HelpLabel16 = nullptr, *HelpLabel17 = nullptr, *HelpLabel18 = nullptr, *HelpLabel19 = nullptr, *HelpLabel20 = nullptr,
-      *HelpLabel21 = nullptr, *HelpLabel22 = nullptr, *HelpLabel23 = nullptr, *HelpLabel24 = nullptr, *HelpLabel25 = nullptr,
-      *HelpLabel26 = nullptr, *HelpLabel27 = nullptr, *HelpLabel28 = nullptr, *HelpLabel29 = nullptr, *HelpLabel30 = nullptr,
-      *HelpLabel31 = nullptr, *HelpLabel32 = nullptr, *HelpLabel33 = nullptr, *HelpLabel34 = nullptr, *HelpLabel35 = nullptr,
-      *HelpLabel36 = nullptr, *HelpLabel37 = nullptr;
-  // clang-format on
   OkButton* HelpOkButton = nullptr;
 
-  // Digit1Key .. DefaultKey and MainDisplay .. HelpLabel37 by number.
-  KeyButton* KeyByNumber(int number) const;
-  TextLabel* LabelByNumber(int number) const;
+  // The calculator's displays; the help panel's other labels are its children.
+  TextLabel *MainDisplay = nullptr, *OperatorDisplay = nullptr, *MemoryDisplay = nullptr;
+  // The key of each role (key_role.h); nullptr for KeyRole::None.
+  KeyButton* Key(KeyRole role) const { return keys_[static_cast<size_t>(role)]; }
   // The keys of one group, in the order of the layout table.
   std::vector<KeyButton*> KeysOf(layout::KeyGroup group) const;
 
@@ -116,7 +104,7 @@ class CalculatorWindow : public QWidget, public CalcDisplay {
   // The width of the window's own border, on every side.
   static constexpr int kBorderWidth = 2;
 
-  // Event handlers, under the names the form gives them.
+  // Event handlers, each named after the event or the key it answers.
   void FirstShow(QObject* Sender);
   void WindowDestroy(QObject* Sender);
   void WindowKeyDown(QObject* Sender, const QKeyEvent& event);
@@ -200,6 +188,7 @@ class CalculatorWindow : public QWidget, public CalcDisplay {
   std::string main_text_ = "0";
   CalcEngine engine_{*this};
   bool first_show_done_ = false;
+  std::array<KeyButton*, kKeyRoleCount> keys_{};
   CalculatorContextMenu* calculator_menu_ = nullptr;
   ColorCode help_ok_font_color_ = clWindowText;
 };

@@ -13,6 +13,9 @@
 
 #include "core/key_codes.h"
 #include "ui/accessibility/accessibility.h"
+#include "ui/background/draw_picture.h"
+#include "ui/background/dropped_path.h"
+#include "ui/background/picture_paths.h"
 #include "ui/background/save_background.h"
 #include "ui/desktop/x11_window.h"
 #include "ui/keys/keymap.h"
@@ -209,7 +212,7 @@ std::optional<ColorCode> CalculatorWindow::RunColorDialog(ColorCode initial) {
 }
 
 void CalculatorWindow::LoadKeyClick(QObject*) {
-  if (PictureDialog.Execute(this)) DrawPictureFile(PictureDialog.FileName(), *Background, LastJpegPicture);
+  if (PictureDialog.Execute(this)) DrawPictureFile(PictureDialog.FileName(), *Background);
 }
 
 void CalculatorWindow::DefaultKeyClick(QObject*) { DrawBitmapFile(DefaultPicturePath()); }
@@ -238,7 +241,7 @@ void CalculatorWindow::PictureDrop(QDropEvent& event) {
   if (const std::optional<QByteArray> path = FirstDroppedPath(*event.mimeData())) {
     QMetaObject::invokeMethod(
         this,
-        [this, path = *path] { RunReporting([&] { DrawPictureFile(path, *Background, LastJpegPicture); }); },
+        [this, path = *path] { RunReporting([&] { DrawPictureFile(path, *Background); }); },
         Qt::QueuedConnection);
   }
 }

@@ -25,11 +25,11 @@ CalculatorContextMenu* CalculatorWindow::CalculatorMenu() {
   };
   run(menu.Copy, [](CalculatorWindow* form) { form->MenuCopyClick(form); });
   run(menu.Paste, [](CalculatorWindow* form) { form->MenuPasteClick(form); });
-  run(menu.LoadPicture, [](CalculatorWindow* form) { form->LoadKey->click(); });
-  run(menu.DefaultPicture, [](CalculatorWindow* form) { form->DefaultKey->click(); });
-  run(menu.PlainLook, [](CalculatorWindow* form) { form->PictureKey->click(); });
-  run(menu.KeyColor, [](CalculatorWindow* form) { form->ColorKey->click(); });
-  run(menu.Help, [](CalculatorWindow* form) { form->HelpKey->click(); });
+  run(menu.LoadPicture, [](CalculatorWindow* form) { form->Key(KeyRole::Load)->click(); });
+  run(menu.DefaultPicture, [](CalculatorWindow* form) { form->Key(KeyRole::Default)->click(); });
+  run(menu.PlainLook, [](CalculatorWindow* form) { form->Key(KeyRole::Picture)->click(); });
+  run(menu.KeyColor, [](CalculatorWindow* form) { form->Key(KeyRole::Color)->click(); });
+  run(menu.Help, [](CalculatorWindow* form) { form->Key(KeyRole::Help)->click(); });
   // What the items show follows the window and the clipboard as they are now.
   connect(&menu, &QMenu::aboutToShow, this, [this] {
     calculator_menu_->Copy->setEnabled(CopiedText(main_text_).has_value());

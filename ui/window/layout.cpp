@@ -12,11 +12,4 @@ std::string ControlName(const ControlSpec& entry) {
   return name + std::to_string(entry.Number);
 }
 
-std::string_view KeyAccessibleName(int number) {
-  for (const ControlSpec& entry : kClientControls) {
-    if (entry.Kind == ControlKind::ckKey && entry.Number == number) return entry.AccessibleName;
-  }
-  return {};
-}
-
 }  // namespace layout

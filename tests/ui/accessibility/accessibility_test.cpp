@@ -32,23 +32,25 @@ class AccessibilityTest : public ::testing::Test {
 };
 
 struct KeyCase {
-  int Number;
+  KeyRole Role;
   const char* Name;
 };
 
 TEST_F(AccessibilityTest, KeysAreButtonsNamedForWhatTheyDo) {
   // clang-format off
   const KeyCase cases[] = {
-      {1, "1"},           {7, "7"},          {10, "0"},            {11, "equals"},       {12, "decimal point"},
-      {13, "divide"},     {14, "multiply"},  {15, "minus"},        {16, "plus"},         {17, "clear entry"},
-      {18, "all clear"},  {19, "backspace"}, {21, "memory add"},   {22, "memory subtract"},
-      {23, "memory recall"}, {24, "memory clear"}, {25, "change sign"}, {26, "help"},
-      {28, "load picture"}, {29, "default picture"},
+      {KeyRole::Digit1, "1"},  {KeyRole::Digit7, "7"},  {KeyRole::Digit0, "0"},  {KeyRole::Equals, "equals"},
+      {KeyRole::Point, "decimal point"}, {KeyRole::Divide, "divide"}, {KeyRole::Multiply, "multiply"},
+      {KeyRole::Subtract, "minus"}, {KeyRole::Add, "plus"}, {KeyRole::ClearEntry, "clear entry"},
+      {KeyRole::AllClear, "all clear"}, {KeyRole::Backspace, "backspace"}, {KeyRole::MemoryAdd, "memory add"},
+      {KeyRole::MemorySubtract, "memory subtract"}, {KeyRole::MemoryRecall, "memory recall"},
+      {KeyRole::MemoryClear, "memory clear"}, {KeyRole::ChangeSign, "change sign"}, {KeyRole::Help, "help"},
+      {KeyRole::Load, "load picture"}, {KeyRole::Default, "default picture"},
   };
   // clang-format on
   for (const KeyCase& c : cases) {
-    SCOPED_TRACE(c.Number);
-    KeyButton* key = form.KeyByNumber(c.Number);
+    SCOPED_TRACE(c.Name);
+    KeyButton* key = form.Key(c.Role);
     ASSERT_NE(key, nullptr);
     QAccessibleInterface* iface = Iface(key);
     ASSERT_NE(iface, nullptr);
@@ -61,7 +63,7 @@ TEST_F(AccessibilityTest, KeysAreButtonsNamedForWhatTheyDo) {
 }
 
 TEST_F(AccessibilityTest, PressingAKeyThroughItsInterfaceReachesTheCalculator) {
-  QAccessibleInterface* seven = Iface(form.Digit7Key);
+  QAccessibleInterface* seven = Iface(form.Key(KeyRole::Digit7));
   ASSERT_NE(seven, nullptr);
   seven->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   // Qt presses a button through its interface with an animated click.
@@ -109,7 +111,7 @@ TEST_F(AccessibilityTest, HelpPanelIsAPaneOfReadableLines) {
   bool foundLine = false;
   for (int i = 0; i < help->childCount(); ++i) {
     QAccessibleInterface* child = help->child(i);
-    if (child->object() == form.HelpLabel12) {
+    if (child->object() == form.HelpPanel->findChild<TextLabel*>("Label12")) {
       foundLine = true;
       EXPECT_EQ(child->role(), QAccessible::StaticText);
       EXPECT_EQ(child->text(QAccessible::Name).toStdString(), "<C>, <PAGE UP>, <HOME>");

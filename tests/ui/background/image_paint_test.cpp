@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "ui/background/background.h"
+#include "ui/background/background_image.h"
 
 namespace {
 

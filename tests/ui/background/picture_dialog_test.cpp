@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "ui/background/background.h"
+#include "ui/background/draw_picture.h"
 #include "ui/background/picture_dialog.h"
 #include "ui/background/picture_preview.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-#include "ui/background/background.h"
+#include "ui/background/picture_paths.h"
 #include "ui/desktop/folders.h"
 
 namespace {

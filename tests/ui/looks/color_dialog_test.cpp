@@ -31,7 +31,7 @@ TEST(ColorDialog, RealDialogConfirmsCancelsAndKeepsCustomColoursForTheRun) {
       QColorDialog::setCustomColor(0, Qt::blue);
       form.ColorDialog->reject();
     });
-    form.ColorKey->click();
+    form.Key(KeyRole::Color)->click();
     EXPECT_EQ(openedOn, QColor(Qt::black));
     EXPECT_TRUE(modal);
     EXPECT_TRUE(nonNative);
@@ -44,9 +44,9 @@ TEST(ColorDialog, RealDialogConfirmsCancelsAndKeepsCustomColoursForTheRun) {
       form.ColorDialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
       form.ColorDialog->accept();
     });
-    form.ColorKey->click();
+    form.Key(KeyRole::Color)->click();
     EXPECT_EQ(form.KeyColor, 0x00563412u);
-    EXPECT_EQ(form.Digit1Key->FontColor(), 0x00563412u);
+    EXPECT_EQ(form.Key(KeyRole::Digit1)->FontColor(), 0x00563412u);
     EXPECT_EQ(form.ColorDialogColor, 0x00563412u);
     EXPECT_EQ(QColorDialog::customColor(0), QColor(Qt::blue));
 
@@ -54,7 +54,7 @@ TEST(ColorDialog, RealDialogConfirmsCancelsAndKeepsCustomColoursForTheRun) {
       openedOn = form.ColorDialog->currentColor();
       form.ColorDialog->reject();
     });
-    form.ColorKey->click();
+    form.Key(KeyRole::Color)->click();
     EXPECT_EQ(openedOn, QColor(0x12, 0x34, 0x56));
   }
   // What was there before the window is handed back.

@@ -132,9 +132,12 @@ TEST_F(CalculatorMenuTest, ItemsInOrderWithoutShortcutsOfTheirOwn) {
 // is; on the title strip it does not (the strip has its window menu).
 TEST_F(CalculatorMenuTest, OpensOnARightClickOnTheClientArea) {
   const std::vector<std::pair<const char*, QWidget*>> targets{
-      {"a calculator key", form.Digit7Key},   {"LOAD", form.LoadKey},
-      {"the main display", form.MainDisplay}, {"the memory display's panel", form.MemoryDisplayPanel},
-      {"the picture", form.Background},       {"the client area", form.Client}};
+      {"a calculator key", form.Key(KeyRole::Digit7)},
+      {"LOAD", form.Key(KeyRole::Load)},
+      {"the main display", form.MainDisplay},
+      {"the memory display's panel", form.MemoryDisplayPanel},
+      {"the picture", form.Background},
+      {"the client area", form.Client}};
   for (const auto& [what, target] : targets) {
     RightClick(target, QPoint(2, 2));
     ASSERT_TRUE(MenuShown()) << what;
@@ -143,8 +146,8 @@ TEST_F(CalculatorMenuTest, OpensOnARightClickOnTheClientArea) {
     EXPECT_FALSE(Menu()->isVisible()) << what << ": Escape closes it";
   }
   form.HandleKey(72);  // the help panel, and its OK
-  for (QWidget* target :
-       {static_cast<QWidget*>(form.HelpLabel12), static_cast<QWidget*>(form.HelpOkButton)}) {
+  for (QWidget* target : {static_cast<QWidget*>(form.HelpPanel->findChild<TextLabel*>("Label12")),
+                          static_cast<QWidget*>(form.HelpOkButton)}) {
     RightClick(target, QPoint(2, 2));
     EXPECT_TRUE(MenuShown()) << target->objectName().toStdString();
     CloseMenu();
@@ -206,22 +209,23 @@ TEST_F(CalculatorMenuTest, EachKeyItemActsAsItsKey) {
     std::function<void()> check;
   };
   const Case cases[] = {
-      {"Plain look", Menu()->PlainLook, form.PictureKey,
+      {"Plain look", Menu()->PlainLook, form.Key(KeyRole::Picture),
        [&] {
          EXPECT_FALSE(form.PictureMode());
-         EXPECT_FALSE(form.Digit1Key->Flat());
+         EXPECT_FALSE(form.Key(KeyRole::Digit1)->Flat());
        }},
-      {"Plain look again", Menu()->PlainLook, form.PictureKey, [&] { EXPECT_TRUE(form.PictureMode()); }},
-      {"Key colour", Menu()->KeyColor, form.ColorKey,
+      {"Plain look again", Menu()->PlainLook, form.Key(KeyRole::Picture),
+       [&] { EXPECT_TRUE(form.PictureMode()); }},
+      {"Key colour", Menu()->KeyColor, form.Key(KeyRole::Color),
        [&] {
          EXPECT_EQ(colorDialogs, 1);
          EXPECT_EQ(form.KeyColor, ColorCode{0x000080FF});
-         EXPECT_EQ(form.Digit1Key->FontColor(), ColorCode{0x000080FF});
+         EXPECT_EQ(form.Key(KeyRole::Digit1)->FontColor(), ColorCode{0x000080FF});
        }},
-      {"Help", Menu()->Help, form.HelpKey, [&] { EXPECT_TRUE(form.HelpPanelShown()); }},
-      {"Help again", Menu()->Help, form.HelpKey, [&] { EXPECT_FALSE(form.HelpPanelShown()); }},
-      {"Load picture", Menu()->LoadPicture, form.LoadKey, [&] { EXPECT_EQ(fileDialogs, 1); }},
-      {"Default picture", Menu()->DefaultPicture, form.DefaultKey, [] {}},
+      {"Help", Menu()->Help, form.Key(KeyRole::Help), [&] { EXPECT_TRUE(form.HelpPanelShown()); }},
+      {"Help again", Menu()->Help, form.Key(KeyRole::Help), [&] { EXPECT_FALSE(form.HelpPanelShown()); }},
+      {"Load picture", Menu()->LoadPicture, form.Key(KeyRole::Load), [&] { EXPECT_EQ(fileDialogs, 1); }},
+      {"Default picture", Menu()->DefaultPicture, form.Key(KeyRole::Default), [] {}},
   };
   for (const Case& c : cases) {
     int clicks = 0;
@@ -236,7 +240,7 @@ TEST_F(CalculatorMenuTest, EachKeyItemActsAsItsKey) {
         QTimer::singleShot(10, cancelDialog);
       }
     };
-    if (c.key == form.LoadKey) QTimer::singleShot(0, cancelDialog);
+    if (c.key == form.Key(KeyRole::Load)) QTimer::singleShot(0, cancelDialog);
     Choose(c.item);
     QObject::disconnect(counting);
     EXPECT_EQ(clicks, 1) << c.what;
@@ -251,7 +255,7 @@ TEST_F(CalculatorMenuTest, PlainLookIsTickedWhilePlain) {
   EXPECT_TRUE(MenuShown());
   EXPECT_FALSE(Menu()->PlainLook->isChecked());
   CloseMenu();
-  form.PictureKey->click();
+  form.Key(KeyRole::Picture)->click();
   form.ShowCalculatorMenu();
   EXPECT_TRUE(MenuShown());
   EXPECT_TRUE(Menu()->PlainLook->isChecked());

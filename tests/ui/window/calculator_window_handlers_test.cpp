@@ -39,18 +39,21 @@ std::ostream& operator<<(std::ostream& out, const Look& look) {
              << (look.HelpShown ? ", help shown" : "") << "}";
 }
 
-const std::vector<int> kCalcKeys{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
-                                 13, 14, 15, 16, 17, 18, 19, 25, 21, 22, 23, 24};
-const std::vector<int> kFunctionKeys{20, 26, 27};
-const std::vector<int> kPictureKeys{28, 29};
+using enum KeyRole;
+const std::vector<KeyRole> kCalcKeys{
+    Digit1,     Digit2,   Digit3,    Digit4,     Digit5,    Digit6,         Digit7,       Digit8,
+    Digit9,     Digit0,   Equals,    Point,      Divide,    Multiply,       Subtract,     Add,
+    ClearEntry, AllClear, Backspace, ChangeSign, MemoryAdd, MemorySubtract, MemoryRecall, MemoryClear};
+const std::vector<KeyRole> kFunctionKeys{Picture, Help, Color};
+const std::vector<KeyRole> kPictureKeys{Load, Default};
 
 // The group's colour and Flat, with a failure if its keys disagree.
-std::pair<ColorCode, bool> GroupState(const CalculatorWindow& form, const std::vector<int>& numbers) {
-  const KeyButton* first = form.KeyByNumber(numbers.front());
-  for (int number : numbers) {
-    const KeyButton* key = form.KeyByNumber(number);
-    EXPECT_EQ(key->FontColor(), first->FontColor()) << "SpeedButton" << number;
-    EXPECT_EQ(key->Flat(), first->Flat()) << "SpeedButton" << number;
+std::pair<ColorCode, bool> GroupState(const CalculatorWindow& form, const std::vector<KeyRole>& roles) {
+  const KeyButton* first = form.Key(roles.front());
+  for (KeyRole role : roles) {
+    const KeyButton* key = form.Key(role);
+    EXPECT_EQ(key->FontColor(), first->FontColor()) << key->text().toStdString();
+    EXPECT_EQ(key->Flat(), first->Flat()) << key->text().toStdString();
   }
   return {first->FontColor(), first->Flat()};
 }
@@ -107,11 +110,11 @@ class ModesTest : public ::testing::Test {
   void Run(Step step) {
     // clang-format off
     switch (step) {
-      case Step::stBK: form->PictureKey->click(); break;
-      case Step::stColConfirmGreen: answers.push_back(kGreen); form->ColorKey->click(); break;
-      case Step::stColConfirmOrange: answers.push_back(kOrange); form->ColorKey->click(); break;
-      case Step::stColCancel: answers.push_back(std::nullopt); form->ColorKey->click(); break;
-      case Step::stHelp: form->HelpKey->click(); break;
+      case Step::stBK: form->Key(KeyRole::Picture)->click(); break;
+      case Step::stColConfirmGreen: answers.push_back(kGreen); form->Key(KeyRole::Color)->click(); break;
+      case Step::stColConfirmOrange: answers.push_back(kOrange); form->Key(KeyRole::Color)->click(); break;
+      case Step::stColCancel: answers.push_back(std::nullopt); form->Key(KeyRole::Color)->click(); break;
+      case Step::stHelp: form->Key(KeyRole::Help)->click(); break;
     }
     // clang-format on
   }

@@ -1,5 +1,5 @@
-// The main window: its controls against the layout tables, and the ways
-// clicks and key presses reach the calculator, with the focus rules.
+// The calculator window: where its controls show, and the ways clicks and
+// key presses reach the calculator, with the focus rules.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -83,8 +83,7 @@ class CalculatorWindowTest : public ::testing::Test {
   }
   KeyButton* KeyByCaption(std::string_view caption) const {
     for (const auto& entry : layout::kClientControls)
-      if (entry.Kind == layout::ControlKind::ckKey && entry.Caption == caption)
-        return form->KeyByNumber(entry.Number);
+      if (entry.Kind == layout::ControlKind::ckKey && entry.Caption == caption) return form->Key(entry.Role);
     return nullptr;
   }
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -102,45 +101,6 @@ QString Q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void ExpectCaptionFont(const QWidget& control, const layout::ControlSpec& entry) {
-  EXPECT_EQ(control.font().pixelSize(), -entry.FontHeight);
-  EXPECT_TRUE(control.font().bold());
-  EXPECT_EQ(control.font().family(), Q(layout::kCaptionFamily));
-}
-
-void ExpectControl(const CalculatorWindow& form, const layout::ControlSpec& entry, const QWidget* parent) {
-  SCOPED_TRACE(layout::ControlName(entry));
-  auto* control = form.findChild<QWidget*>(Q(layout::ControlName(entry)));
-  ASSERT_NE(control, nullptr);
-  EXPECT_EQ(control->parentWidget(), parent);
-  EXPECT_EQ(control->focusPolicy(),
-            entry.Kind == layout::ControlKind::ckButton ? Qt::StrongFocus : Qt::NoFocus);
-  ExpectCaptionFont(*control, entry);
-  if (auto* key = dynamic_cast<KeyButton*>(control)) {
-    EXPECT_EQ(key->geometry(), QRect(entry.Left, entry.Top, entry.Width, entry.Height));
-    EXPECT_EQ(key->text(), Q(entry.Caption));
-    EXPECT_EQ(key->Tag, entry.Tag);
-    EXPECT_EQ(key->FontColor(), entry.FontColor);
-    EXPECT_TRUE(key->Flat());
-    EXPECT_EQ(key, form.KeyByNumber(entry.Number));
-  } else if (auto* label = dynamic_cast<TextLabel*>(control)) {
-    EXPECT_EQ(label->Caption(), Q(entry.Caption));
-    EXPECT_EQ(label->FontColor(), entry.FontColor);
-    EXPECT_EQ(label->pos(), QPoint(entry.Left, entry.Top));
-    EXPECT_EQ(label->height(), entry.Height);
-    EXPECT_EQ(label->width(), entry.Width);  // OperatorDisplay sizes itself to "=": the same 20 pixels
-    EXPECT_EQ(label, form.LabelByNumber(entry.Number));
-  } else if (auto* button = dynamic_cast<OkButton*>(control)) {
-    EXPECT_EQ(button->geometry(), QRect(entry.Left, entry.Top, entry.Width, entry.Height));
-    EXPECT_EQ(button->text(), Q(entry.Caption));
-    EXPECT_EQ(button->Tag, entry.Tag);
-    EXPECT_TRUE(button->isDefault());
-    EXPECT_EQ(button, form.HelpOkButton);
-  } else {
-    ADD_FAILURE() << "unexpected control type";
-  }
-}
-
 TEST_F(CalculatorWindowTest, WindowProperties) {
   EXPECT_EQ(form->windowTitle(), QString::fromUtf8("るもか電卓"));
   EXPECT_EQ(form->Client->size(), QSize(380, 296));
@@ -151,31 +111,55 @@ TEST_F(CalculatorWindowTest, WindowProperties) {
   EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
   EXPECT_EQ(form->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
   EXPECT_EQ(form->Background->geometry(), QRect(0, 0, 380, 296));
-  EXPECT_TRUE(form->JpegImage->isHidden());
   EXPECT_TRUE(form->HelpPanel->isHidden());
   EXPECT_EQ(form->focusPolicy(), Qt::NoFocus);
 }
 
-TEST_F(CalculatorWindowTest, ControlsMatchTheLayoutTables) {
-  for (const auto& entry : layout::kClientControls) ExpectControl(*form, entry, form->Client);
-  for (const auto& entry : layout::kHelpPanelControls) ExpectControl(*form, entry, form->HelpPanel);
-  for (const auto& display : layout::kDisplays) {
-    // BevelPanel has no meta-object of its own, so Qt 6.8 refuses to look for it by type.
-    auto* panel = dynamic_cast<BevelPanel*>(
-        form->findChild<QWidget*>(QStringLiteral("Panel%1").arg(display.Panel.Number)));
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->geometry(),
-              QRect(display.Panel.Left, display.Panel.Top, display.Panel.Width, display.Panel.Height));
-    EXPECT_EQ(panel->BevelWidth(), 2);
-    ExpectControl(*form, display.Label, panel);
+// What the user meets, whatever the tables say: every key shows whole on the
+// client area, under no other control and over no other key, with its caption
+// inside it; the displays lie inside their bevels; only OK takes the focus;
+// the help panel, shown, covers every key.
+TEST_F(CalculatorWindowTest, EveryKeyShowsWholeAndUncoveredAndOnlyOkTakesTheFocus) {
+  form->show();
+  const QRect client = form->Client->rect();
+  std::vector<KeyButton*> keys;
+  for (size_t role = 1; role < kKeyRoleCount; ++role) keys.push_back(form->Key(KeyRole(role)));
+  for (KeyButton* key : keys) {
+    SCOPED_TRACE(key->text().toStdString());
+    ASSERT_EQ(key->parentWidget(), form->Client);
+    EXPECT_TRUE(client.contains(key->geometry()));
+    EXPECT_EQ(form->Client->childAt(key->geometry().center()), key);
+    const QRect inked = key->fontMetrics().tightBoundingRect(key->text());
+    EXPECT_LE(inked.width(), key->width());
+    EXPECT_LE(inked.height(), key->height());
+    EXPECT_TRUE(key->font().bold());
+    for (KeyButton* other : keys) {
+      if (other == key) continue;
+      EXPECT_FALSE(key->geometry().intersects(other->geometry())) << other->text().toStdString();
+    }
   }
-  EXPECT_EQ(form->HelpPanel->geometry(), QRect(0, 0, 380, 296));
-  EXPECT_EQ(form->HelpPanel->BevelWidth(), 1);
+  for (const auto& [panel, display] : {std::pair{form->MainDisplayPanel, form->MainDisplay},
+                                       std::pair{form->MemoryDisplayPanel, form->MemoryDisplay}}) {
+    ASSERT_EQ(display->parentWidget(), panel);
+    const int bevel = panel->BevelWidth();
+    EXPECT_EQ(display->geometry(), panel->rect().adjusted(bevel, bevel, -bevel, -bevel));
+  }
+  for (QWidget* control : form->findChildren<QWidget*>()) {
+    if (control != form->HelpOkButton) {
+      EXPECT_EQ(control->focusPolicy(), Qt::NoFocus) << control->objectName().toStdString();
+    }
+  }
+  EXPECT_EQ(form->HelpOkButton->focusPolicy(), Qt::StrongFocus);
+
+  form->ToggleHelpPanel();
+  for (KeyButton* key : keys) {
+    const QWidget* top = form->Client->childAt(key->geometry().center());
+    EXPECT_TRUE(top == form->HelpPanel || form->HelpPanel->isAncestorOf(top)) << key->text().toStdString();
+  }
+  EXPECT_EQ(form->HelpPanel->geometry(), client);
   EXPECT_EQ(form->HelpPanel->Color(), clBtnFace);
   EXPECT_EQ(form->MainDisplay->Color(), clWhite);
   EXPECT_TRUE(form->OperatorDisplay->Transparent());
-  for (int n = 1; n <= 29; ++n) EXPECT_NE(form->KeyByNumber(n), nullptr) << n;
-  for (int n = 1; n <= 37; ++n) EXPECT_NE(form->LabelByNumber(n), nullptr) << n;
 }
 
 TEST_F(CalculatorWindowTest, ZOrderFollowsTheForm) {
@@ -187,8 +171,7 @@ TEST_F(CalculatorWindowTest, ZOrderFollowsTheForm) {
     expected << QStringLiteral("SpeedButton%1").arg(n);
   expected << "Label2";
   for (int n = 21; n <= 29; ++n) expected << QStringLiteral("SpeedButton%1").arg(n);
-  expected << "Image2"
-           << "Panel1"
+  expected << "Panel1"
            << "Panel2"
            << "Panel3";
   EXPECT_EQ(names, expected);
@@ -274,7 +257,7 @@ TEST_F(CalculatorWindowTest, KeysReachTheCalculator) {
 }
 
 TEST_F(CalculatorWindowTest, HelpPanelToggles) {
-  Click(form->HelpKey);  // ?
+  Click(form->Key(KeyRole::Help));  // ?
   EXPECT_FALSE(form->HelpPanel->isHidden());
   Key(Qt::Key_H);
   EXPECT_TRUE(form->HelpPanel->isHidden());
@@ -283,10 +266,10 @@ TEST_F(CalculatorWindowTest, HelpPanelToggles) {
   // Clicks anywhere but OK hit the panel: no key beneath gets them. (The ?
   // key lies under OK.)
   int bkClicks = 0;
-  QObject::connect(form->PictureKey, &QAbstractButton::clicked, [&] { ++bkClicks; });
+  QObject::connect(form->Key(KeyRole::Picture), &QAbstractButton::clicked, [&] { ++bkClicks; });
   Click(KeyByCaption("5"));
-  Click(form->PictureKey);
-  Click(form->ColorKey);
+  Click(form->Key(KeyRole::Picture));
+  Click(form->Key(KeyRole::Color));
   EXPECT_EQ(bkClicks, 0);
   EXPECT_FALSE(form->HelpPanel->isHidden());
   EXPECT_EQ(Main(), "0");
@@ -399,8 +382,8 @@ TEST_F(CalculatorWindowTest, KeyCaptionsPaintInTheirColour) {
   };
   EXPECT_TRUE(hasColour(QColor(0, 255, 255)));
   form->SetKeyColor(clRed);
-  EXPECT_EQ(form->ChangeSignKey->FontColor(), clRed);
-  EXPECT_EQ(form->PictureKey->FontColor(), clYellow);  // BK is no calculator key
+  EXPECT_EQ(form->Key(KeyRole::ChangeSign)->FontColor(), clRed);
+  EXPECT_EQ(form->Key(KeyRole::Picture)->FontColor(), clYellow);  // BK is no calculator key
   EXPECT_TRUE(hasColour(QColor(255, 0, 0)));
   five->SetFlat(false);
   EXPECT_TRUE(hasColour(QColor(255, 0, 0)));

@@ -1,4 +1,4 @@
-// The layout table's own lookups.
+// The layout table's keys: one for each role, each with a name of its own.
 #include <gtest/gtest.h>
 
 #include <QSet>
@@ -8,16 +8,24 @@
 
 namespace {
 
-TEST(Layout, EveryKeyHasItsOwnName) {
+TEST(Layout, EveryKeyHasItsOwnRoleAndName) {
   QSet<QString> names;
-  for (int number = 1; number <= 29; ++number) {
-    const QString name = QString::fromUtf8(layout::KeyAccessibleName(number));
-    EXPECT_FALSE(name.isEmpty()) << number;
+  QSet<int> roles;
+  for (const layout::ControlSpec& entry : layout::kClientControls) {
+    if (entry.Kind != layout::ControlKind::ckKey) {
+      EXPECT_EQ(entry.Role, KeyRole::None);
+      continue;
+    }
+    const QString name = QString::fromUtf8(entry.AccessibleName);
+    EXPECT_FALSE(name.isEmpty()) << entry.Number;
     EXPECT_FALSE(names.contains(name)) << "two keys called " << name.toStdString();
     names.insert(name);
+    EXPECT_NE(entry.Role, KeyRole::None) << name.toStdString();
+    EXPECT_FALSE(roles.contains(static_cast<int>(entry.Role)))
+        << "two keys for one role: " << name.toStdString();
+    roles.insert(static_cast<int>(entry.Role));
   }
-  EXPECT_TRUE(layout::KeyAccessibleName(0).empty());
-  EXPECT_TRUE(layout::KeyAccessibleName(30).empty());
+  EXPECT_EQ(roles.size(), static_cast<qsizetype>(kKeyRoleCount) - 1);
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ class Storm {
       at = form_.Client->mapTo(&form_,
                                QPoint(int(Pick(form_.Client->width())), int(Pick(form_.Client->height()))));
       target = form_.childAt(at);
-    } while (target == form_.LoadKey);
+    } while (target == form_.Key(KeyRole::Load));
     if (!target) target = &form_;
     const Qt::MouseButton button = kButtons[Pick(std::size(kButtons))];
     const bool twice = Pick(10) == 0;

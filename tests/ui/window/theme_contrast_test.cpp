@@ -144,8 +144,8 @@ TEST_P(ThemeContrastTest, EveryTextStaysReadable) {
     Expect(mode + " main display", shot, areaOf(form.MainDisplay));
     Expect(mode + " memory display", shot, areaOf(form.MemoryDisplay));
     Expect(mode + " operator", shot, areaOf(form.OperatorDisplay));
-    for (int number = 1; number <= 29; ++number) {
-      KeyButton* key = form.KeyByNumber(number);
+    for (size_t role = 1; role < kKeyRoleCount; ++role) {
+      KeyButton* key = form.Key(KeyRole(role));
       const std::string name = mode + " key \"" + key->text().toStdString() + "\"";
       Expect(name, shot, areaOf(key));
       key->setAttribute(Qt::WA_UnderMouse, true);
@@ -157,7 +157,7 @@ TEST_P(ThemeContrastTest, EveryTextStaysReadable) {
     }
   };
   measureWindow("picture mode");
-  form.PictureKeyClick(form.PictureKey);
+  form.PictureKeyClick(form.Key(KeyRole::Picture));
   ASSERT_FALSE(form.PictureMode());
   measureWindow("plain mode");
 
