@@ -39,9 +39,6 @@ CalculatorWindow::CalculatorWindow(QWidget* parent)
   InstallAccessibleInterfaces(this);
   setObjectName("Form5");
   setWindowTitle(ProgramTitle());
-  // The screen reader names the frame by its title: Qt 6.11 no longer does
-  // so by itself for a window without an accessible name of its own.
-  setAccessibleName(windowTitle());
   QFont formFont(QString::fromUtf8(layout::kFormFamily));
   formFont.setPixelSize(-layout::kFormFontHeight);
   setFont(formFont);

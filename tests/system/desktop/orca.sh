@@ -116,7 +116,8 @@ expect "the help panel shows again" 'Help\. .*OK button'
 start_scene
 keys Tab
 if [ "${orca_major:-0}" -ge 48 ]; then
-  expect "OK takes the focus" "Help The keyboard keys of the calculator panel" "$button" ".*Enter"
+  # Orca 51 (unstable) at times says the button's key, "Enter", on its own too.
+  expect "OK takes the focus" "Help The keyboard keys of the calculator panel" "$button" "?Enter" ".*Enter"
 else
   expect "OK takes the focus" "Help panel" ".*<C>, <PAGE UP>, <HOME>.*" "$button" ".*Enter"
 fi

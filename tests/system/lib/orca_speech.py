@@ -6,7 +6,8 @@
   orca_speech.py expect LOG MARK SCENE PATTERN...
       waits until Orca has said as much as PATTERN... after line MARK, then a
       little longer, and checks that what it said (its echo of the keys
-      left aside) is exactly PATTERN..., one regular expression per utterance.
+      left aside) is exactly PATTERN..., one regular expression per utterance;
+      a PATTERN that starts with "?" matches an utterance that may be missing.
       Prints FAIL: ... with what was said and exits 1 otherwise.
 
 Orca logs each utterance as "SPEECH OUTPUT: '...'". The echo of a key is
@@ -53,15 +54,28 @@ def utterances(log, mark):
     return said
 
 
+def matches(patterns, said):
+    if not patterns:
+        return not said
+    pattern, rest = patterns[0], patterns[1:]
+    optional = pattern.startswith("?")
+    if optional:
+        pattern = pattern[1:]
+    if said and re.fullmatch(pattern, said[0], re.S) and matches(rest, said[1:]):
+        return True
+    return optional and matches(rest, said)
+
+
 def expect(log, mark, scene, patterns, timeout=15.0):
     deadline = time.monotonic() + timeout
+    required = sum(1 for p in patterns if not p.startswith("?"))
     said = utterances(log, mark)
-    while len(said) < len(patterns) and time.monotonic() < deadline:
+    while len(said) < required and time.monotonic() < deadline:
         time.sleep(0.1)
         said = utterances(log, mark)
     time.sleep(SETTLE)
     said = utterances(log, mark)
-    ok = len(said) == len(patterns) and all(re.fullmatch(p, s, re.S) for p, s in zip(patterns, said))
+    ok = matches(patterns, said)
     if not ok:
         print(f"FAIL: {scene}: Orca said {said}, expected {patterns}", flush=True)
         sys.exit(1)
