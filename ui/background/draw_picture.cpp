@@ -205,7 +205,9 @@ void DrawBitmapFile(const QString& path, BackgroundImage& image) {
   DrawBitmapFile(QFile::encodeName(path), image);
 }
 
-void DrawJpegFile(const QString& path, BackgroundImage& image) { DrawJpegFile(QFile::encodeName(path), image); }
+void DrawJpegFile(const QString& path, BackgroundImage& image) {
+  DrawJpegFile(QFile::encodeName(path), image);
+}
 
 void DrawPictureFile(const QString& path, BackgroundImage& image) {
   DrawPictureFile(QFile::encodeName(path), image);

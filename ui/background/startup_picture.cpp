@@ -27,7 +27,9 @@ void DrawStartupPicture(BackgroundImage& image, const QByteArray& savedDir, cons
   DrawBitmapFileHere(StartupPicturePath(savedDir, defaultDir), image);
 }
 
-void DrawStartupPicture(BackgroundImage& image, const QByteArray& dir) { DrawStartupPicture(image, dir, dir); }
+void DrawStartupPicture(BackgroundImage& image, const QByteArray& dir) {
+  DrawStartupPicture(image, dir, dir);
+}
 
 void DrawStartupPicture(BackgroundImage& image) {
   DrawStartupPicture(image, SavedBackgroundDir(), ExecutableDir());

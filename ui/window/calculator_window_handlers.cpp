@@ -240,8 +240,7 @@ void CalculatorWindow::PictureDrop(QDropEvent& event) {
   event.acceptProposedAction();
   if (const std::optional<QByteArray> path = FirstDroppedPath(*event.mimeData())) {
     QMetaObject::invokeMethod(
-        this,
-        [this, path = *path] { RunReporting([&] { DrawPictureFile(path, *Background); }); },
+        this, [this, path = *path] { RunReporting([&] { DrawPictureFile(path, *Background); }); },
         Qt::QueuedConnection);
   }
 }

@@ -178,7 +178,8 @@ TEST_F(SaveTest, WriteFailingMidwayKeepsTheOldFile) {
     // A file size limit far below the BMP's: the write stops at it.
     rlimit limit{4096, 4096};
     setrlimit(RLIMIT_FSIZE, &limit);
-    const std::string failure = FailureOf<WriteError>([&] { SaveBackground(image, QFile::encodeName(path)); });
+    const std::string failure =
+        FailureOf<WriteError>([&] { SaveBackground(image, QFile::encodeName(path)); });
     _exit(failure == msg::kWriteError ? 0 : 1);
   }
   int status = 0;
