@@ -5,6 +5,7 @@
 #include <QDir>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "ui/background/draw_picture.h"
 
@@ -85,7 +86,9 @@ std::pair<QString, QString> UnopenableFiles(const QTemporaryDir& dir) {
 }
 
 TEST_F(BackgroundTest, FileThatCannotBeOpenedIsReportedWithItsPath) {
-  const auto [bmp, jpg] = UnopenableFiles(dir);
+  // Named copies: clang before 16 cannot capture structured bindings in a lambda.
+  const std::pair<QString, QString> files = UnopenableFiles(dir);
+  const QString bmp = files.first, jpg = files.second;
   if (bmp.isEmpty()) GTEST_SKIP() << "no file this process cannot open";
   EXPECT_EQ(FailureOf<FileOpenError>([&] { DrawBitmapFile(bmp, image); }),
             msg::Format(msg::kFOpenError, bmp.toStdString()));
