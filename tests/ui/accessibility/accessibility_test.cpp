@@ -111,7 +111,7 @@ TEST_F(AccessibilityTest, HelpPanelIsAPaneOfReadableLines) {
   bool foundLine = false;
   for (int i = 0; i < help->childCount(); ++i) {
     QAccessibleInterface* child = help->child(i);
-    if (child->object() == form.HelpPanel->findChild<TextLabel*>("Label12")) {
+    if (child->object() == form.HelpPanel->findChild<QWidget*>("Label12")) {
       foundLine = true;
       EXPECT_EQ(child->role(), QAccessible::StaticText);
       EXPECT_EQ(child->text(QAccessible::Name).toStdString(), "<C>, <PAGE UP>, <HOME>");
