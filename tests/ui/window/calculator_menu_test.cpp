@@ -146,7 +146,7 @@ TEST_F(CalculatorMenuTest, OpensOnARightClickOnTheClientArea) {
     EXPECT_FALSE(Menu()->isVisible()) << what << ": Escape closes it";
   }
   form.HandleKey(72);  // the help panel, and its OK
-  for (QWidget* target : {static_cast<QWidget*>(form.HelpPanel->findChild<TextLabel*>("Label12")),
+  for (QWidget* target : {static_cast<QWidget*>(form.HelpPanel->findChild<QWidget*>("Label12")),
                           static_cast<QWidget*>(form.HelpOkButton)}) {
     RightClick(target, QPoint(2, 2));
     EXPECT_TRUE(MenuShown()) << target->objectName().toStdString();
