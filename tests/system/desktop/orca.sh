@@ -57,6 +57,8 @@ display="Main display read only text"
 described="The number being entered or the result"
 # A push button's role is "button" to at-spi2-core 2.56 (Debian 13), "push button" before.
 button="OK (push )?button"
+# Orca 51 (unstable) at times says the key of the focused OK, "Enter", on its own after it.
+enter="?Enter"
 # Orca 48 (Debian 13) reads a panel that the focus enters by its name,
 # description and role; Orca 43 (Debian 12) by its name and role, then its text.
 orca_major=$(orca --version 2>/dev/null | grep -o '[0-9][0-9]*' | head -n 1)
@@ -116,8 +118,7 @@ expect "the help panel shows again" 'Help\. .*OK button'
 start_scene
 keys Tab
 if [ "${orca_major:-0}" -ge 48 ]; then
-  # Orca 51 (unstable) at times says the button's key, "Enter", on its own too.
-  expect "OK takes the focus" "Help The keyboard keys of the calculator panel" "$button" "?Enter" ".*Enter"
+  expect "OK takes the focus" "Help The keyboard keys of the calculator panel" "$button" "$enter" ".*Enter"
 else
   expect "OK takes the focus" "Help panel" ".*<C>, <PAGE UP>, <HOME>.*" "$button" ".*Enter"
 fi
@@ -130,7 +131,7 @@ keys slash 0 Return
 if [ "${orca_major:-0}" -ge 48 ]; then
   # Orca 48 reads an alert's own labels only when they have three words or
   # more, so the message goes unsaid there; the box itself is announced.
-  expect "a division by zero" 3 0 "alert $title" "$button"
+  expect "a division by zero" 3 0 "alert $title" "$button" "$enter"
 else
   expect "a division by zero" 3 0 "alert $title" "0 による浮動小数点数除算" "$button"
 fi
