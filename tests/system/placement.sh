@@ -146,6 +146,7 @@ rm "$ini"
 if [ "$(id -u)" = 0 ]; then
   command -v setpriv >/dev/null 2>&1 || x11_fail "setpriv is not installed"
   chmod 711 "$x11_tmp"
+  x11_share_suppressions
   own="$x11_tmp/nobody"
   mkdir -p "$own/home" "$own/config" "$own/app"
   mkdir -m 700 "$own/run"

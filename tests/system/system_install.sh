@@ -16,6 +16,7 @@ command -v setpriv >/dev/null 2>&1 || x11_fail "setpriv (util-linux) is not inst
 x11_setup
 # The other user must reach the install below; its own files stay private.
 chmod 755 "$x11_tmp"
+x11_share_suppressions
 
 # The install: the program and its default picture in a root-owned folder.
 prefix="$x11_tmp/usr/lib/rumoka-calc"

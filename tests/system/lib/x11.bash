@@ -30,6 +30,18 @@ trap x11_cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
 # Starts Xvfb on a free display with a fresh home, runtime and config folder.
+# The sanitizer's suppressions where another user may read them: a test that
+# runs the program as nobody would otherwise see it stop at its start when the
+# checkout lies in a folder only its owner may enter (a home of mode 0700, as
+# in the roots of scripts/test-release). Call it once x11_tmp may be entered.
+x11_share_suppressions() {
+  [[ ${LSAN_OPTIONS:-} =~ (^|:)suppressions=([^:]+) ]] || return 0
+  local file=${BASH_REMATCH[2]}
+  [ "$file" = "$x11_tmp/lsan.supp" ] && return 0
+  install -m 644 "$file" "$x11_tmp/lsan.supp"
+  export LSAN_OPTIONS=${LSAN_OPTIONS/suppressions=$file/suppressions=$x11_tmp/lsan.supp}
+}
+
 x11_setup() {
   if ! command -v Xvfb >/dev/null 2>&1; then
     echo "skipped: Xvfb is not installed"
