@@ -17,17 +17,8 @@
 
 namespace {
 
-constexpr char kOps[] = {'+', '-', '*', '/'};
-
-template <class Wide>
-double Portable(char op, double a, double b) {
-  switch (op) {
-    case '+': return x87::Add<Wide>(a, b);
-    case '-': return x87::Subtract<Wide>(a, b);
-    case '*': return x87::Multiply<Wide>(a, b);
-    default: return x87::Divide<Wide>(a, b);
-  }
-}
+using x87_pairs::kOps;
+using x87_pairs::Portable;
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -35,8 +26,8 @@ double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 template <class Fn>
 double Cost(uint64_t seed, Fn fn) {
   constexpr int kPairs = 2000000;
-  static x87_pairs::TPair pairs[kPairs];
-  x87_pairs::TRandom random(seed);
+  static x87_pairs::Pair pairs[kPairs];
+  x87_pairs::SplitMix random(seed);
   for (auto& p : pairs) {
     p = x87_pairs::Next(random);
     if (p.b == 0.0) p.b = 1.0;
@@ -59,16 +50,16 @@ int main(int argc, char** argv) {
   }
   const uint64_t pairs = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 100000000;
   const uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 2027;
-  x87_pairs::TRandom random(seed);
+  x87_pairs::SplitMix random(seed);
   uint64_t checked = 0, mismatches = 0;
   const auto start = std::chrono::steady_clock::now();
   for (uint64_t i = 0; i < pairs; ++i) {
-    const x87_pairs::TPair p = x87_pairs::Next(random);
+    const x87_pairs::Pair p = x87_pairs::Next(random);
     for (char op : kOps) {
       if (op == '/' && p.b == 0.0) continue;
       const uint64_t unit = std::bit_cast<uint64_t>(x87_pairs::Hardware(op, p.a, p.b));
-      const uint64_t limbs = std::bit_cast<uint64_t>(Portable<x87::TLimbs>(op, p.a, p.b));
-      const uint64_t wide = std::bit_cast<uint64_t>(Portable<x87::TWide>(op, p.a, p.b));
+      const uint64_t limbs = std::bit_cast<uint64_t>(Portable<x87::Limbs>(op, p.a, p.b));
+      const uint64_t wide = std::bit_cast<uint64_t>(Portable<x87::DefaultWide>(op, p.a, p.b));
       ++checked;
       if (limbs != unit || wide != unit) {
         if (++mismatches <= 20) {
@@ -84,7 +75,7 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(pairs), static_cast<unsigned long long>(seed),
               static_cast<unsigned long long>(checked), static_cast<unsigned long long>(mismatches), seconds);
   std::printf("ns per operation: x87 unit %.2f, portable (wide) %.2f, portable (limbs) %.2f\n",
-              Cost(seed, x87_pairs::Hardware), Cost(seed, Portable<x87::TWide>),
-              Cost(seed, Portable<x87::TLimbs>));
+              Cost(seed, x87_pairs::Hardware), Cost(seed, Portable<x87::DefaultWide>),
+              Cost(seed, Portable<x87::Limbs>));
   return mismatches == 0 ? 0 : 1;
 }

@@ -18,12 +18,12 @@
 namespace x87 {
 
 // 128 bits in two limbs.
-struct TLimbs {
+struct Limbs {
   uint64_t hi = 0;
   uint64_t lo = 0;
 
-  static TLimbs From(uint64_t x) { return {0, x}; }
-  static TLimbs Product(uint64_t a, uint64_t b) {
+  static Limbs From(uint64_t x) { return {0, x}; }
+  static Limbs Product(uint64_t a, uint64_t b) {
     const uint64_t a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
     const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
     const uint64_t middle = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
@@ -31,73 +31,71 @@ struct TLimbs {
   }
   // The quotient and remainder by d, which is below 2^53: eleven bits at a
   // time, so that the running remainder shifted stays within 64 bits.
-  static TLimbs Divide(TLimbs n, uint64_t d, uint64_t& remainder) {
-    TLimbs q;
+  static Limbs Divide(Limbs n, uint64_t d, uint64_t& remainder) {
+    Limbs q;
     uint64_t r = 0;
     for (int pos = Width(n); pos > 0;) {
       const int step = pos < 11 ? pos : 11;
       pos -= step;
       r = (r << step) | ((n >> pos).lo & ((uint64_t{1} << step) - 1));
-      q = (q << step) | TLimbs::From(r / d);
+      q = (q << step) | Limbs::From(r / d);
       r %= d;
     }
     remainder = r;
     return q;
   }
-  static int Width(TLimbs x) {
-    return x.hi != 0 ? 128 - std::countl_zero(x.hi) : 64 - std::countl_zero(x.lo);
-  }
+  static int Width(Limbs x) { return x.hi != 0 ? 128 - std::countl_zero(x.hi) : 64 - std::countl_zero(x.lo); }
   uint64_t Low() const { return lo; }
 
-  friend TLimbs operator<<(TLimbs x, int n) {
+  friend Limbs operator<<(Limbs x, int n) {
     if (n == 0) return x;
     if (n >= 64) return {x.lo << (n - 64), 0};
     return {(x.hi << n) | (x.lo >> (64 - n)), x.lo << n};
   }
-  friend TLimbs operator>>(TLimbs x, int n) {
+  friend Limbs operator>>(Limbs x, int n) {
     if (n == 0) return x;
     if (n >= 64) return {0, x.hi >> (n - 64)};
     return {x.hi >> n, (x.lo >> n) | (x.hi << (64 - n))};
   }
-  friend TLimbs operator|(TLimbs x, TLimbs y) { return {x.hi | y.hi, x.lo | y.lo}; }
-  friend TLimbs operator+(TLimbs x, TLimbs y) {
+  friend Limbs operator|(Limbs x, Limbs y) { return {x.hi | y.hi, x.lo | y.lo}; }
+  friend Limbs operator+(Limbs x, Limbs y) {
     const uint64_t lo = x.lo + y.lo;
     return {x.hi + y.hi + (lo < x.lo ? 1 : 0), lo};
   }
-  friend TLimbs operator-(TLimbs x, TLimbs y) { return {x.hi - y.hi - (x.lo < y.lo ? 1 : 0), x.lo - y.lo}; }
-  friend bool operator<(TLimbs x, TLimbs y) { return x.hi != y.hi ? x.hi < y.hi : x.lo < y.lo; }
-  friend bool operator==(TLimbs x, TLimbs y) = default;
+  friend Limbs operator-(Limbs x, Limbs y) { return {x.hi - y.hi - (x.lo < y.lo ? 1 : 0), x.lo - y.lo}; }
+  friend bool operator<(Limbs x, Limbs y) { return x.hi != y.hi ? x.hi < y.hi : x.lo < y.lo; }
+  friend bool operator==(Limbs x, Limbs y) = default;
 };
 
 #ifdef __SIZEOF_INT128__
-// The compiler's 128-bit integer, with the interface of TLimbs.
-struct TNative {
+// The compiler's 128-bit integer, with the interface of Limbs.
+struct Native {
   __extension__ typedef unsigned __int128 TValue;
   TValue v = 0;
 
-  static TNative From(uint64_t x) { return {x}; }
-  static TNative Product(uint64_t a, uint64_t b) { return {TValue{a} * b}; }
-  static TNative Divide(TNative n, uint64_t d, uint64_t& remainder) {
+  static Native From(uint64_t x) { return {x}; }
+  static Native Product(uint64_t a, uint64_t b) { return {TValue{a} * b}; }
+  static Native Divide(Native n, uint64_t d, uint64_t& remainder) {
     remainder = static_cast<uint64_t>(n.v % d);
     return {n.v / d};
   }
-  static int Width(TNative x) {
+  static int Width(Native x) {
     const auto hi = static_cast<uint64_t>(x.v >> 64);
     return hi != 0 ? 128 - std::countl_zero(hi) : 64 - std::countl_zero(static_cast<uint64_t>(x.v));
   }
   uint64_t Low() const { return static_cast<uint64_t>(v); }
 
-  friend TNative operator<<(TNative x, int n) { return {x.v << n}; }
-  friend TNative operator>>(TNative x, int n) { return {x.v >> n}; }
-  friend TNative operator|(TNative x, TNative y) { return {x.v | y.v}; }
-  friend TNative operator+(TNative x, TNative y) { return {x.v + y.v}; }
-  friend TNative operator-(TNative x, TNative y) { return {x.v - y.v}; }
-  friend bool operator<(TNative x, TNative y) { return x.v < y.v; }
-  friend bool operator==(TNative x, TNative y) = default;
+  friend Native operator<<(Native x, int n) { return {x.v << n}; }
+  friend Native operator>>(Native x, int n) { return {x.v >> n}; }
+  friend Native operator|(Native x, Native y) { return {x.v | y.v}; }
+  friend Native operator+(Native x, Native y) { return {x.v + y.v}; }
+  friend Native operator-(Native x, Native y) { return {x.v - y.v}; }
+  friend bool operator<(Native x, Native y) { return x.v < y.v; }
+  friend bool operator==(Native x, Native y) = default;
 };
-using TWide = TNative;
+using DefaultWide = Native;
 #else
-using TWide = TLimbs;
+using DefaultWide = Limbs;
 #endif
 
 namespace detail {
@@ -106,13 +104,13 @@ constexpr uint64_t kSignBit = uint64_t{1} << 63;
 constexpr uint64_t kHidden = uint64_t{1} << 52;
 
 // A finite double as m * 2^e, m normalised to [2^52, 2^53) unless zero.
-struct TParts {
+struct Parts {
   bool negative;
   uint64_t m;
   int e;
 };
 
-inline TParts Unpack(double x) {
+inline Parts Unpack(double x) {
   const auto bits = std::bit_cast<uint64_t>(x);
   const bool negative = (bits & kSignBit) != 0;
   const auto field = static_cast<int>((bits >> 52) & 0x7ff);
@@ -181,10 +179,10 @@ double RoundAndStore(bool negative, Wide m, int e) {
 }  // namespace detail
 
 // a + b for finite doubles.
-template <class Wide = TWide>
+template <class Wide = DefaultWide>
 double Add(double a, double b) {
   using namespace detail;
-  TParts x = Unpack(a), y = Unpack(b);
+  Parts x = Unpack(a), y = Unpack(b);
   if (x.m == 0) return y.m == 0 ? Zero(x.negative && y.negative) : b;
   if (y.m == 0) return a;
   if (x.e < y.e || (x.e == y.e && x.m < y.m)) std::swap(x, y);
@@ -210,26 +208,26 @@ double Add(double a, double b) {
   return RoundAndStore(x.negative, big - small, e);
 }
 
-template <class Wide = TWide>
+template <class Wide = DefaultWide>
 double Subtract(double a, double b) {
   return Add<Wide>(a, -b);
 }
 
 // a * b for finite doubles.
-template <class Wide = TWide>
+template <class Wide = DefaultWide>
 double Multiply(double a, double b) {
   using namespace detail;
-  const TParts x = Unpack(a), y = Unpack(b);
+  const Parts x = Unpack(a), y = Unpack(b);
   const bool negative = x.negative != y.negative;
   if (x.m == 0 || y.m == 0) return Zero(negative);
   return RoundAndStore(negative, Wide::Product(x.m, y.m), x.e + y.e);
 }
 
 // a / b for finite doubles, b non-zero.
-template <class Wide = TWide>
+template <class Wide = DefaultWide>
 double Divide(double a, double b) {
   using namespace detail;
-  const TParts x = Unpack(a), y = Unpack(b);
+  const Parts x = Unpack(a), y = Unpack(b);
   const bool negative = x.negative != y.negative;
   if (x.m == 0) return Zero(negative);
   // A quotient of at least 68 bits, the remainder as a sticky bit.

@@ -14,21 +14,13 @@
 
 namespace {
 
-constexpr char kOps[] = {'+', '-', '*', '/'};
+using x87_pairs::kOps;
+using x87_pairs::Portable;
+
 constexpr int kPairs = 200000;
 // FNV-1a over every result's bits of the first kPairs pairs of seed 31, as
 // the x87 unit computes them (checked against it on x86 below).
 constexpr uint64_t kHardwareDigest = 0xf78e8fcc1cc9928fu;
-
-template <class Wide>
-double Portable(char op, double a, double b) {
-  switch (op) {
-    case '+': return x87::Add<Wide>(a, b);
-    case '-': return x87::Subtract<Wide>(a, b);
-    case '*': return x87::Multiply<Wide>(a, b);
-    default: return x87::Divide<Wide>(a, b);
-  }
-}
 
 std::string Show(double v) {
   char text[64];
@@ -41,10 +33,10 @@ std::string Show(double v) {
 // yields the digest and counts the mismatches fn reports.
 template <class Fn>
 uint64_t Digest(Fn fn) {
-  x87_pairs::TRandom random(31);
+  x87_pairs::SplitMix random(31);
   uint64_t digest = 0xcbf29ce484222325u;
   for (int i = 0; i < kPairs; ++i) {
-    const x87_pairs::TPair p = x87_pairs::Next(random);
+    const x87_pairs::Pair p = x87_pairs::Next(random);
     for (char op : kOps) {
       if (op == '/' && p.b == 0.0) continue;  // refused before any arithmetic
       const uint64_t bits = fn(op, p.a, p.b);
@@ -79,24 +71,24 @@ TEST(CoreX87Ops, LimbsGiveTheUnitsBits) {
               }),
               kHardwareDigest);
   }
-  EXPECT_EQ(CheckedDigest<x87::TLimbs>("limbs"), kHardwareDigest);
+  EXPECT_EQ(CheckedDigest<x87::Limbs>("limbs"), kHardwareDigest);
 }
 
 #ifdef __SIZEOF_INT128__
 TEST(CoreX87Ops, NativeGivesTheUnitsBits) {
-  EXPECT_EQ(CheckedDigest<x87::TNative>("__int128"), kHardwareDigest);
+  EXPECT_EQ(CheckedDigest<x87::Native>("__int128"), kHardwareDigest);
 }
 #endif
 
 // A few results named on their own, so a fault shows its operands: the
 // first division rounds twice to a different last bit than one rounding.
 TEST(CoreX87Ops, KnownResults) {
-  struct TCase {
+  struct EdgeCase {
     char op;
     double a, b;
     uint64_t bits;
   };
-  const TCase cases[] = {
+  const EdgeCase cases[] = {
       {'/', 1.1594377123015907, 1155.0284884272096, 0x3f507250be2dca14u},
       {'+', 0.0, -0.0, 0x0000000000000000u},
       {'-', -0.0, 0.0, 0x8000000000000000u},
@@ -107,8 +99,8 @@ TEST(CoreX87Ops, KnownResults) {
       {'*', 0x1.fffffffffffffp1023, 2.0, 0x7ff0000000000000u},
       {'/', -0x1.fffffffffffffp1023, 0.5, 0xfff0000000000000u},
   };
-  for (const TCase& c : cases) {
-    EXPECT_EQ(std::bit_cast<uint64_t>(Portable<x87::TLimbs>(c.op, c.a, c.b)), c.bits)
+  for (const EdgeCase& c : cases) {
+    EXPECT_EQ(std::bit_cast<uint64_t>(Portable<x87::Limbs>(c.op, c.a, c.b)), c.bits)
         << Show(c.a) << " " << c.op << " " << Show(c.b);
   }
 }

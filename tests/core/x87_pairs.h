@@ -7,7 +7,22 @@
 #include <bit>
 #include <cstdint>
 
+#include "core/x87_ops.h"
+
 namespace x87_pairs {
+
+inline constexpr char kOps[] = {'+', '-', '*', '/'};
+
+// The portable operation op names, on the given 128-bit type.
+template <class Wide>
+double Portable(char op, double a, double b) {
+  switch (op) {
+    case '+': return x87::Add<Wide>(a, b);
+    case '-': return x87::Subtract<Wide>(a, b);
+    case '*': return x87::Multiply<Wide>(a, b);
+    default: return x87::Divide<Wide>(a, b);
+  }
+}
 
 // The x87 unit's own result: extended operands, the operation, the store.
 #if defined(__x86_64__) || defined(__i386__)
@@ -30,9 +45,9 @@ inline double Hardware(char, double, double) { return 0.0; }
 #endif
 
 // splitmix64: small, fast, and the same on every architecture.
-class TRandom {
+class SplitMix {
  public:
-  explicit TRandom(uint64_t seed) : state_(seed) {}
+  explicit SplitMix(uint64_t seed) : state_(seed) {}
   uint64_t Next() {
     uint64_t z = (state_ += 0x9e3779b97f4a7c15u);
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
@@ -45,7 +60,7 @@ class TRandom {
   uint64_t state_;
 };
 
-struct TPair {
+struct Pair {
   double a;
   double b;
 };
@@ -60,20 +75,20 @@ inline double Make(bool negative, uint64_t field, uint64_t fraction) {
 
 // A significand with only a few bits set: products and sums of these land
 // exactly on ties at the 64th and the 53rd bit, and on double roundings.
-inline uint64_t Sparse(TRandom& r) {
+inline uint64_t Sparse(SplitMix& r) {
   uint64_t f = 0;
   for (uint64_t n = r.Below(4); n > 0; --n) f |= uint64_t{1} << r.Below(52);
   return f;
 }
 
 // A significand of runs of ones and zeros: carries through a whole run.
-inline uint64_t Runs(TRandom& r) {
+inline uint64_t Runs(SplitMix& r) {
   const uint64_t cut = r.Below(53);
   const uint64_t ones = cut == 0 ? 0 : kFraction >> (52 - (cut < 52 ? cut : 52));
   return r.Below(2) ? ones : kFraction ^ ones;
 }
 
-inline uint64_t Fraction(TRandom& r) {
+inline uint64_t Fraction(SplitMix& r) {
   switch (r.Below(4)) {
     case 0: return Sparse(r);
     case 1: return Runs(r);
@@ -85,7 +100,7 @@ inline uint64_t Clamp(int64_t field) {
   return static_cast<uint64_t>(field < 0 ? 0 : field > 2046 ? 2046 : field);
 }
 
-inline double Special(TRandom& r) {
+inline double Special(SplitMix& r) {
   static constexpr uint64_t kBits[] = {
       0x0000000000000000u,  // zero
       0x0000000000000001u,  // smallest subnormal
@@ -111,7 +126,7 @@ inline double Special(TRandom& r) {
 // close together (cancellation, sticky bits); results near the overflow
 // edge; subnormal operands and results; the special values above against
 // anything.
-inline TPair Next(TRandom& r) {
+inline Pair Next(SplitMix& r) {
   using namespace detail;
   // Every draw in its own statement: the order of a call's arguments is
   // the compiler's choice, and the pairs must not depend on it.
@@ -133,7 +148,7 @@ inline TPair Next(TRandom& r) {
     return Make(negative, static_cast<uint64_t>(field), r.Next());
   };
   auto noise = [&r](uint64_t n) { return static_cast<int64_t>(r.Below(n)); };
-  TPair p{};
+  Pair p{};
   switch (r.Below(8)) {
     case 0:  // any finite pair
       p.a = any(na);

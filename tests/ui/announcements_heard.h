@@ -12,16 +12,16 @@
 
 #include "ui/accessibility/accessibility.h"
 
-class TAnnouncementsHeard : public QObject {
+class AnnouncementsHeard : public QObject {
  public:
-  TAnnouncementsHeard() {
+  AnnouncementsHeard() {
     qApp->installEventFilter(this);
 #if RUMOKA_ANNOUNCEMENT_EVENTS
     current_ = this;
     previous_ = QAccessible::installUpdateHandler(&Update);
 #endif
   }
-  ~TAnnouncementsHeard() override {
+  ~AnnouncementsHeard() override {
 #if RUMOKA_ANNOUNCEMENT_EVENTS
     QAccessible::installUpdateHandler(previous_);
     current_ = nullptr;
@@ -64,7 +64,7 @@ class TAnnouncementsHeard : public QObject {
     }
     if (previous_ != nullptr) previous_(event);
   }
-  static inline TAnnouncementsHeard* current_ = nullptr;
+  static inline AnnouncementsHeard* current_ = nullptr;
   static inline QAccessible::UpdateHandler previous_ = nullptr;
 #endif
 };

@@ -8,18 +8,18 @@
 
 #include "ui/app/application.h"
 
-class TProgramTranslation {
+class ProgramTranslationScope {
  public:
-  explicit TProgramTranslation(const QLocale& locale) {
+  explicit ProgramTranslationScope(const QLocale& locale) {
     loaded_ =
         LoadProgramTranslation(translator_, locale, QStringLiteral(RUMOKA_BINARY_DIR "/ui/translations"));
     if (loaded_) QCoreApplication::installTranslator(&translator_);
   }
-  ~TProgramTranslation() {
+  ~ProgramTranslationScope() {
     if (loaded_) QCoreApplication::removeTranslator(&translator_);
   }
-  TProgramTranslation(const TProgramTranslation&) = delete;
-  TProgramTranslation& operator=(const TProgramTranslation&) = delete;
+  ProgramTranslationScope(const ProgramTranslationScope&) = delete;
+  ProgramTranslationScope& operator=(const ProgramTranslationScope&) = delete;
 
   bool Loaded() const { return loaded_; }
 

@@ -169,15 +169,15 @@ PicturePreview::PicturePreview(QWidget* parent) : QWidget(parent) {
 }
 
 PicturePreview::~PicturePreview() {
-  for (TRead& read : reads_) read.cancel->store(true);
-  for (TRead& read : reads_) read.done.wait();
+  for (Reading& read : reads_) read.cancel->store(true);
+  for (Reading& read : reads_) read.done.wait();
 }
 
 void PicturePreview::ShowFile(const QString& path) {
   const unsigned selection = ++selection_;
   // Older readings are cancelled, and those that are over let go.
-  for (TRead& read : reads_) read.cancel->store(true);
-  std::erase_if(reads_, [](const TRead& read) {
+  for (Reading& read : reads_) read.cancel->store(true);
+  std::erase_if(reads_, [](const Reading& read) {
     return read.done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   });
   Show(PreviewResult{});

@@ -60,11 +60,11 @@ class PicturePreview : public QWidget {
  private:
   void Show(PreviewResult preview);
 
-  struct TRead {
+  struct Reading {
     std::shared_ptr<std::atomic<bool>> cancel;
     std::future<void> done;
   };
-  std::vector<TRead> reads_;
+  std::vector<Reading> reads_;
   unsigned selection_ = 0;
   PreviewResult preview_;
   QLabel* caption_;

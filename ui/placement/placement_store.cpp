@@ -82,14 +82,14 @@ class PlaceWatch final : public QObject {
 }  // namespace
 
 std::optional<std::pair<int, int>> PlaceOnScreens(int left, int top, int width, int height,
-                                                  const std::vector<TDesktopRect>& screens) {
+                                                  const std::vector<DesktopRect>& screens) {
   // In 64 bits: a stored left of INT_MAX plus the width must not wrap round
   // onto the screen.
   using wide = long long;
   const wide x0 = left, y0 = top, x1 = x0 + std::max(width, 0), y1 = y0 + std::max(height, 0);
-  const TDesktopRect* best = nullptr;
+  const DesktopRect* best = nullptr;
   wide bestArea = 0;
-  for (const TDesktopRect& s : screens) {
+  for (const DesktopRect& s : screens) {
     const wide w = std::min(x1, wide(s.Left) + s.Width) - std::max(x0, wide(s.Left));
     const wide h = std::min(y1, wide(s.Top) + s.Height) - std::max(y0, wide(s.Top));
     if (w <= 0 || h <= 0 || w * h <= bestArea) continue;
@@ -218,7 +218,7 @@ bool PlacementStore::RestorePlacement() {
 
   bool applied = false;
   if (decision.TopLeft && can_place_) {
-    std::vector<TDesktopRect> screens;
+    std::vector<DesktopRect> screens;
     for (QScreen* screen : QGuiApplication::screens()) {
       const QRect r = screen->geometry();
       screens.push_back({r.left(), r.top(), r.width(), r.height()});

@@ -46,7 +46,7 @@ RestoreDecision DecidePlacement(const IniDocument& doc, const ScreenInfo& screen
                                 const char* section = kPlacementSection);
 
 // A rectangle on the desktop: left, top, width, height.
-struct TDesktopRect {
+struct DesktopRect {
   int Left = 0;
   int Top = 0;
   int Width = 0;
@@ -60,7 +60,7 @@ struct TDesktopRect {
 // gone), and the window is centred instead. Any int is taken without
 // overflow.
 std::optional<std::pair<int, int>> PlaceOnScreens(int left, int top, int width, int height,
-                                                  const std::vector<TDesktopRect>& screens);
+                                                  const std::vector<DesktopRect>& screens);
 
 // Parses "%d,%d,%d,%d"; nullopt unless it is exactly four integers.
 std::optional<std::array<int, 4>> ParseRect(std::string_view text);

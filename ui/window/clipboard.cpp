@@ -39,14 +39,14 @@ std::optional<double> NumberIn(const std::optional<std::string>& text) {
 // One read at a time on a thread of its own; the askers meanwhile share its
 // answer. Lives with the application object, whose end cancels a read
 // still waiting.
-class TClipboardReader final : public QObject {
+class ClipboardReader final : public QObject {
  public:
-  using TDone = std::function<void(std::optional<double>)>;
+  using DoneCallback = std::function<void(std::optional<double>)>;
 
-  explicit TClipboardReader(QObject* parent) : QObject(parent) {
+  explicit ClipboardReader(QObject* parent) : QObject(parent) {
     if (::pipe2(cancel_, O_CLOEXEC) != 0) cancel_[0] = cancel_[1] = -1;
   }
-  ~TClipboardReader() override {
+  ~ClipboardReader() override {
     if (cancel_[1] >= 0) [[maybe_unused]]
       ssize_t ignored = ::write(cancel_[1], "x", 1);
     if (thread_.joinable()) thread_.join();
@@ -55,7 +55,7 @@ class TClipboardReader final : public QObject {
     }
   }
 
-  void Ask(QPointer<QObject> context, TDone done) {
+  void Ask(QPointer<QObject> context, DoneCallback done) {
     waiting_.emplace_back(std::move(context), std::move(done));
     if (thread_.joinable()) return;  // already asked: its answer serves
     try {
@@ -79,7 +79,7 @@ class TClipboardReader final : public QObject {
 
   std::thread thread_;
   int cancel_[2] = {-1, -1};
-  std::vector<std::pair<QPointer<QObject>, TDone>> waiting_;
+  std::vector<std::pair<QPointer<QObject>, DoneCallback>> waiting_;
 };
 
 }  // namespace
@@ -91,7 +91,7 @@ void AskClipboardNumber(QObject* context, std::function<void(std::optional<doubl
     done(NumberOnClipboard());
     return;
   }
-  static QPointer<TClipboardReader> reader;
-  if (!reader) reader = new TClipboardReader(QCoreApplication::instance());
+  static QPointer<ClipboardReader> reader;
+  if (!reader) reader = new ClipboardReader(QCoreApplication::instance());
   reader->Ask(context, std::move(done));
 }

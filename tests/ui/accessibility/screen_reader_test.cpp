@@ -26,7 +26,7 @@ class ScreenReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     PretendScreenReaderListens(true);
-    notes = std::make_unique<TAnnouncementsHeard>();
+    notes = std::make_unique<AnnouncementsHeard>();
     form = std::make_unique<CalculatorWindow>();
     form->show();
     form->activateWindow();
@@ -51,7 +51,7 @@ class ScreenReaderTest : public ::testing::Test {
     for (int32_t code : codes) form->HandleKey(code);
   }
 
-  std::unique_ptr<TAnnouncementsHeard> notes;
+  std::unique_ptr<AnnouncementsHeard> notes;
   std::unique_ptr<CalculatorWindow> form;
 };
 

@@ -38,7 +38,7 @@ TEST(QtTranslations, FollowTheDesktopLanguage) {
 // What the Japanese translation lacks stays English: today the screen
 // reader's words are English under every locale.
 TEST(ProgramTranslation, MissingTextsStayEnglish) {
-  const TProgramTranslation japanese(QLocale(QLocale::Japanese, QLocale::Japan));
+  const ProgramTranslationScope japanese(QLocale(QLocale::Japanese, QLocale::Japan));
   ASSERT_TRUE(japanese.Loaded());
   EXPECT_EQ(ScreenReaderText("multiply"), "multiply");
   EXPECT_EQ(QCoreApplication::translate("ScreenReader", "Copied %1").arg("42"), "Copied 42");

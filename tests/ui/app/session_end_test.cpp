@@ -75,13 +75,13 @@ TEST(SessionEnd, EachSignalClosesTheWindowOnceAndEndsTheLoop) {
 }
 
 // What is written to standard error while one lives.
-class TCapturedStandardError {
+class CapturedStandardError {
  public:
-  TCapturedStandardError() : file_(std::tmpfile()), saved_(::dup(STDERR_FILENO)) {
+  CapturedStandardError() : file_(std::tmpfile()), saved_(::dup(STDERR_FILENO)) {
     std::fflush(stderr);
     ::dup2(::fileno(file_), STDERR_FILENO);
   }
-  ~TCapturedStandardError() {
+  ~CapturedStandardError() {
     ::dup2(saved_, STDERR_FILENO);
     ::close(saved_);
     std::fclose(file_);
@@ -108,7 +108,7 @@ class TCapturedStandardError {
 // (a logout after the close box): the box goes, its message and every later
 // report go to standard error, and nothing waits for a click any more.
 TEST(SessionEnd, SignalDuringTheCloseDismissesItsBoxAndReportsOnStandardError) {
-  const TCapturedStandardError captured;
+  const CapturedStandardError captured;
   CountingWindow window;
   window.show();
   bool boxed = false;

@@ -107,9 +107,9 @@ TEST(PictureDialog, TypedNameGetsBmpAndCancelKeepsTheLastChoice) {
 }
 
 // Counts the preview's Shown(), its word that the selection shows.
-class TShown {
+class ShownWaiter {
  public:
-  explicit TShown(PicturePreview& preview) {
+  explicit ShownWaiter(PicturePreview& preview) {
     QObject::connect(&preview, &PicturePreview::Shown, &loop_, [this] {
       ++count_;
       loop_.quit();
@@ -181,7 +181,7 @@ TEST(PicturePreview, ShowsWhatLoadWouldDrawOrItsRefusal) {
   PicturePreview preview;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
-    TShown shown(preview);
+    ShownWaiter shown(preview);
     preview.ShowFile(c.path);
     // Read on another thread: nothing shows before the event loop takes the result.
     EXPECT_EQ(preview.CaptionText(), QStringLiteral("画像:"));
@@ -196,7 +196,7 @@ TEST(PicturePreview, ShowsWhatLoadWouldDrawOrItsRefusal) {
   // Pixel for pixel what LOAD draws.
   BackgroundImage image;
   DrawBitmapFile(dir.filePath("p.bmp"), image);
-  TShown shown(preview);
+  ShownWaiter shown(preview);
   preview.ShowFile(dir.filePath("p.bmp"));
   ASSERT_TRUE(shown.wait());
   ASSERT_EQ(preview.Picture().size(), QSize(kBackgroundWidth, kBackgroundHeight));
@@ -213,7 +213,7 @@ TEST(PicturePreview, TheLastSelectionIsWhatShows) {
   ASSERT_TRUE(QImage(64, 48, QImage::Format_RGB32).save(dir.filePath("a.bmp"), "BMP"));
   ASSERT_TRUE(QImage(32, 16, QImage::Format_RGB32).save(dir.filePath("b.bmp"), "BMP"));
   PicturePreview preview;
-  TShown shown(preview);
+  ShownWaiter shown(preview);
   preview.ShowFile(dir.filePath("a.bmp"));
   preview.ShowFile(dir.filePath("b.bmp"));
   ASSERT_TRUE(shown.wait());

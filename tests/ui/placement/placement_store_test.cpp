@@ -153,14 +153,14 @@ TEST(DecidePlacement, Table) {
 // the numbers (the sums of a far place and the size must not wrap round).
 TEST(PlaceOnScreens, Table) {
   using P = std::optional<std::pair<int, int>>;
-  const std::vector<TDesktopRect> one{{0, 0, 1280, 1024}};
+  const std::vector<DesktopRect> one{{0, 0, 1280, 1024}};
   // Two side by side, the right one smaller and lower down.
-  const std::vector<TDesktopRect> two{{0, 0, 1920, 1080}, {1920, 200, 1024, 768}};
+  const std::vector<DesktopRect> two{{0, 0, 1920, 1080}, {1920, 200, 1024, 768}};
   constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
   struct Case {
     const char* name;
     int left, top;
-    const std::vector<TDesktopRect>& screens;
+    const std::vector<DesktopRect>& screens;
     P expected;
   };
   const Case cases[] = {

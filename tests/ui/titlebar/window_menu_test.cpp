@@ -89,7 +89,7 @@ TEST(WindowMenuTexts, FollowTheProgramsTranslation) {
         QString::fromUtf8("閉じる(&C)"), "Alt+F4"}},
   };
   for (const Case& c : cases) {
-    const TProgramTranslation translation(c.locale);
+    const ProgramTranslationScope translation(c.locale);
     const WindowMenuTextSet texts = WindowMenuTexts();
     const QString name = c.locale.name();
     EXPECT_EQ(texts.Restore, c.expected.Restore) << name.toStdString();

@@ -96,12 +96,12 @@ TEST(CalculatorMenuTexts, FollowTheProgramsTranslation) {
   expect_english("no translation");
   for (const QLocale& other : {QLocale(QLocale::English, QLocale::UnitedStates),
                                QLocale(QLocale::German, QLocale::Germany), QLocale::c()}) {
-    const TProgramTranslation translation(other);
+    const ProgramTranslationScope translation(other);
     EXPECT_FALSE(translation.Loaded()) << other.name().toStdString();
     expect_english(qPrintable(other.name()));
   }
 
-  const TProgramTranslation translation(QLocale(QLocale::Japanese, QLocale::Japan));
+  const ProgramTranslationScope translation(QLocale(QLocale::Japanese, QLocale::Japan));
   ASSERT_TRUE(translation.Loaded());
   const CalculatorMenuTextSet japanese = CalculatorMenuTexts();
   EXPECT_EQ(japanese.Copy, QString::fromUtf8("コピー(&C)"));
@@ -294,7 +294,7 @@ TEST_F(CalculatorMenuTest, CopyTakesTheDisplayAsShown) {
 
 TEST_F(CalculatorMenuTest, CopyIsAnnounced) {
   PretendScreenReaderListens(true);
-  TAnnouncementsHeard announcements;
+  AnnouncementsHeard announcements;
   Press({52, 50, 190});
   Settle();
   announcements.Heard.clear();
